@@ -1,0 +1,58 @@
+// Program folder, instance, single-instance mutex and one pass of the event queue.
+#include "platform/App.h"
+
+#include "platform/Handle.h"
+#include "platform/Text.h"
+
+namespace platform {
+
+std::wstring ProgramFolder()
+{
+    char path[MAX_PATH * 2] = {};
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof(path));
+    std::wstring full = FromAnsi(std::string_view(path, n));
+    size_t slash = full.find_last_of(L'\\');
+    if (slash == std::wstring::npos)
+        return full;
+    std::wstring folder = full.substr(0, slash);
+    if (folder.size() == 2 && folder[1] == L':')
+        folder += L'\\';
+    return folder;
+}
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+bool PrevInstance()
+{
+    static bool answered = false;
+    static bool previous = false;
+    static KernelHandle mutex;
+    if (!answered) {
+        // Named after the program's file so that each build of the program is a program of its own.
+        char path[MAX_PATH * 2] = {};
+        GetModuleFileNameA(nullptr, path, sizeof(path));
+        std::string name = "Local\\yurapento.single.";
+        for (const char* p = path; *p; ++p)
+            name += (*p == '\\') ? '/' : *p;
+        mutex.reset(CreateMutexA(nullptr, FALSE, name.c_str()));
+        previous = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+        answered = true;
+    }
+    return previous;
+}
+
+void DoEvents()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Leave the quit for the message loop that owns it.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,23 @@
+// The program's own services: its folder, instance handle, single-instance test and event-queue pass.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+
+// The folder of the program's file, without a final "\" (except at a drive's root, "C:\").
+[[nodiscard]] std::wstring ProgramFolder();
+[[nodiscard]] HINSTANCE Instance();
+
+// True when another copy of this program is already running. The first call takes a named
+// mutex for the process's lifetime; later calls answer the same.
+[[nodiscard]] bool PrevInstance();
+
+// Handles every message now pending for this thread's windows, then returns.
+void DoEvents();
+
+inline void SleepMs(unsigned long ms) { ::Sleep(ms); }
+
+} // namespace platform
