@@ -1,0 +1,61 @@
+// The favorites store: the Favorites folder, the shortcut files, the save folder and the temporary folder.
+#pragma once
+
+#include "favorites/FavoriteData.h"
+#include "platform/Picture.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform { class Folder; }
+
+namespace favorites {
+
+class CFavorites_ {
+public:
+    // Creates the temporary folder when missing and builds the icon-library paths; an error here
+    // reaches the creator and no object comes into being.
+    CFavorites_();
+    ~CFavorites_() = default;
+    CFavorites_(const CFavorites_&) = delete;
+    CFavorites_& operator=(const CFavorites_&) = delete;
+
+    [[nodiscard]] std::wstring Shell32DLL() const { return m_sShell32DLL; }
+    [[nodiscard]] std::wstring URLDLL() const { return m_sURLDLL; }
+    [[nodiscard]] static std::wstring TempFolder() { return L"Temp"; }
+    [[nodiscard]] static std::wstring SaveFolder() { return L"SavedIEIcon"; }
+
+    [[nodiscard]] std::wstring GetFavoritesFolder();
+    bool ClearTempFolder();
+    bool ArrangeIcon(const std::wstring& sFavPath, const std::wstring& sSavePath);
+    bool MakeSaveFolder(const std::wstring& sFavPath, const std::wstring& sSavePath);
+    bool PutIconIni(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
+                    const std::wstring& sStr);
+
+    // Internal operations: they take the favorite records.
+    bool GetFavorites(const std::wstring& sFavPath, FavoriteArray& tFavorites);
+    bool SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav);
+    bool SaveIconDLL(const std::wstring& sFavPath, FavoriteData& tFav);
+    bool RestoreIcon(FavoriteData& tFav);
+
+    // The program's folder, "\" and "Temp": the one place that builds the temporary folder's path.
+    [[nodiscard]] static std::wstring TempFolderPath();
+
+private:
+    platform::PicturePtr GetIconPicture(const std::wstring& sFileName, const std::wstring& sFavPath);
+    std::wstring GetPicFromURL(const std::wstring& sURL, const std::wstring& sFileName);
+    std::wstring ReadIconIni(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
+                             const std::wstring& sDefault);
+    std::wstring TrimData(const std::wstring& sData);
+    int16_t GetFavoriteNum(platform::Folder& oFolder);
+    bool GetFavoriteData(platform::Folder& oFolder, FavoriteArray& tFavorites, int16_t& iIndex);
+    bool CheckFileExist(const std::wstring& sFavPath, const std::wstring& sSavePath);
+    void PrepareSpecial();
+
+    std::wstring m_sIconPath;
+    int16_t m_iFavoriteNum = 0;
+    std::wstring m_sURLDLL;
+    std::wstring m_sShell32DLL;
+};
+
+} // namespace favorites
