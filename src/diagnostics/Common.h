@@ -5,9 +5,12 @@
 
 namespace diagnostics {
 
-bool InitDebugLog();
+bool InitDebugLog() noexcept;
 // Writes the report line for the error being handled (call it inside a catch block); never throws.
-void ReportError(const std::wstring& sWhere, const std::wstring& sInfo);
-void WriteDebugLog(const std::wstring& sData);
+void ReportError(const std::wstring& sWhere, const std::wstring& sInfo) noexcept;
+void WriteDebugLog(const std::wstring& sData) noexcept;
+
+// Drops the log object, so that the next report creates it again and rereads the header (tests only).
+void ResetDebugLog() noexcept;
 
 } // namespace diagnostics
