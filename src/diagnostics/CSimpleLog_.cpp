@@ -30,7 +30,8 @@ std::string FitField(const std::wstring& text, size_t width)
     std::string out;
     out.reserve(width);
     for (size_t i = 0; i < fitted.size();) {
-        size_t units = (IS_HIGH_SURROGATE(fitted[i]) && i + 1 < fitted.size() && IS_LOW_SURROGATE(fitted[i + 1])) ? 2 : 1;
+        bool pair = IS_HIGH_SURROGATE(fitted[i]) && i + 1 < fitted.size() && IS_LOW_SURROGATE(fitted[i + 1]);
+        size_t units = pair ? 2 : 1;
         std::string bytes = platform::ToAnsi(std::wstring_view(fitted).substr(i, units));
         if (out.size() + bytes.size() > width)
             break;
@@ -142,7 +143,13 @@ bool CSimpleLog_::WriteData(const std::wstring& sData) noexcept
         if (m_lNumber == -1)
             ReadLastNumber();
         std::string entry = EntryRecord(m_lNumber + 1, sData);
-        platform::FileHandle file(CreateFileA(platform::ToAnsi(m_sFileName).c_str(), GENERIC_WRITE,
+        std::string path = platform::ToAnsi(m_sFileName);
+        // Windows refuses to write a read-only file even to an administrator; so does the log,
+        // on every system, rather than rely on the file system's permissions.
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            return false;
+        platform::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file)
