@@ -11,6 +11,7 @@ DEMO_PORT = 18765
 SAMPLE_ICON = r"C:\yurapento-demo\アイコン\見本.ico"
 SHELL32 = r"C:\windows\system32\shell32.dll"
 
+# tools/run adds the empty folder "リンク" when it seeds a prefix: git keeps no empty folder.
 # (path below Favorites, address, icon file or None, icon index or None, with the browser's extra keys)
 SHORTCUTS = [
     ("検索エンジン.url", "https://www.example.jp/", SHELL32, 22, True),
