@@ -1,0 +1,31 @@
+// A colour as the forms layer takes it: an RGB value or a Windows system colour by its number.
+#pragma once
+
+#include <windows.h>
+
+namespace platform {
+
+class Color {
+public:
+    [[nodiscard]] static constexpr Color Rgb(int r, int g, int b) { return Color(false, RGB(r, g, b)); }
+    // COLOR_WINDOW (5), COLOR_WINDOWTEXT (8), COLOR_CAPTIONTEXT (9), ...
+    [[nodiscard]] static constexpr Color System(int index) { return Color(true, static_cast<DWORD>(index)); }
+
+    // The colour to draw with now (system colours are read at each call, so they follow the settings).
+    [[nodiscard]] COLORREF Resolve() const { return m_system ? GetSysColor(static_cast<int>(m_value)) : m_value; }
+    [[nodiscard]] bool IsSystem() const noexcept { return m_system; }
+
+    constexpr bool operator==(const Color&) const = default;
+
+private:
+    constexpr Color(bool system, DWORD value) : m_system(system), m_value(value) {}
+    bool m_system;
+    DWORD m_value;
+};
+
+inline constexpr Color kWindowBackground = Color::System(COLOR_WINDOW);
+inline constexpr Color kWindowText = Color::System(COLOR_WINDOWTEXT);
+inline constexpr Color kCaptionText = Color::System(COLOR_CAPTIONTEXT);
+inline constexpr Color kButtonFace = Color::System(COLOR_BTNFACE);
+
+} // namespace platform

@@ -1,0 +1,177 @@
+// Painting, mouse routing and notification hand-back of label-hosting windows.
+#include "platform/Container.h"
+
+#include "platform/Handle.h"
+#include "platform/Twips.h"
+
+namespace platform {
+
+namespace {
+constexpr const char* kReflectProp = "platform.reflect";
+
+int16_t ButtonOf(UINT msg)
+{
+    switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return vbLeftButton;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return vbRightButton;
+    default: return vbMiddleButton;
+    }
+}
+
+bool IsDown(UINT msg)
+{
+    return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK
+        || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+}
+
+int16_t ButtonsHeld(WPARAM keys)
+{
+    int16_t b = 0;
+    if (keys & MK_LBUTTON) b |= vbLeftButton;
+    if (keys & MK_RBUTTON) b |= vbRightButton;
+    if (keys & MK_MBUTTON) b |= vbMiddleButton;
+    return b;
+}
+} // namespace
+
+void AttachReflectTarget(HWND child, ReflectTarget* target)
+{
+    if (target)
+        SetPropA(child, kReflectProp, target);
+    else
+        RemovePropA(child, kReflectProp);
+}
+
+ReflectTarget* FindReflectTarget(HWND child)
+{
+    return child ? static_cast<ReflectTarget*>(GetPropA(child, kReflectProp)) : nullptr;
+}
+
+void Container::OnPaint(HDC dc, const RECT&)
+{
+    RECT client{};
+    GetClientRect(hWnd(), &client);
+    if (client.right <= 0 || client.bottom <= 0)
+        return;
+    // Drawn off-screen and copied at once, so that labels never flicker over the background.
+    MemoryDc mem(CreateCompatibleDC(dc));
+    BitmapHandle buffer(CreateCompatibleBitmap(dc, client.right, client.bottom));
+    ScopedSelect select(mem.get(), buffer.get());
+    PaintBackground(mem.get(), client);
+    PaintLabels(mem.get());
+    BitBlt(dc, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
+}
+
+MouseEvent Container::MakeEvent(int16_t button, POINT pt, const Label* on) const
+{
+    if (on) {
+        RECT rc = on->ClientRect();
+        pt.x -= rc.left;
+        pt.y -= rc.top;
+    }
+    return MouseEvent{button, ShiftState(), PixelsToTwipsX(pt.x), PixelsToTwipsY(pt.y)};
+}
+
+bool Container::OnMouseButton(UINT msg, POINT pt, WPARAM keys)
+{
+    int16_t button = ButtonOf(msg);
+    if (IsDown(msg)) {
+        Label* label = LabelAt(pt);
+        bool dbl = msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+        m_press = Press{true, label, dbl};
+        SetCapture(hWnd());
+        MouseEvent e = MakeEvent(button, pt, label);
+        if (label) {
+            if (label->MouseDown) label->MouseDown(e);
+            if (dbl && button == vbLeftButton && label->DblClick) label->DblClick();
+        } else {
+            BackgroundMouseDown(e);
+            if (dbl && button == vbLeftButton) BackgroundDblClick();
+        }
+        return true;
+    }
+
+    Press press = m_press;
+    Label* target = press.active ? press.label : LabelAt(pt);
+    if (!(keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+        m_press = Press{};
+        if (GetCapture() == hWnd())
+            ReleaseCapture();
+    }
+    MouseEvent e = MakeEvent(button, pt, target);
+    // A click is a left press and release on the same target; the second release of a double click is none.
+    bool click = press.active && !press.dblClick && button == vbLeftButton && LabelAt(pt) == target;
+    if (target) {
+        if (target->MouseUp) target->MouseUp(e);
+        if (click) {
+            RECT rc = target->ClientRect();
+            if (PtInRect(&rc, pt) && target->Click) target->Click();
+        }
+    } else {
+        BackgroundMouseUp(e);
+        RECT client{};
+        GetClientRect(hWnd(), &client);
+        if (click && PtInRect(&client, pt))
+            BackgroundClick();
+    }
+    return true;
+}
+
+bool Container::OnMouseMove(POINT pt, WPARAM keys)
+{
+    Label* target = m_press.active ? m_press.label : LabelAt(pt);
+    MouseEvent e = MakeEvent(ButtonsHeld(keys), pt, target);
+    if (target) {
+        if (target->MouseMove) target->MouseMove(e);
+    } else {
+        BackgroundMouseMove(e);
+    }
+    return true;
+}
+
+bool Container::OnSetCursor(POINT pt)
+{
+    Label* label = LabelAt(pt);
+    HCURSOR cursor = label && label->MouseIcon() ? label->MouseIcon() : m_cursor;
+    if (!cursor)
+        return false;
+    SetCursor(cursor);
+    return true;
+}
+
+void Container::OnCaptureLost() { m_press = Press{}; }
+
+bool Container::OnCommand(WPARAM wp, LPARAM lp, LRESULT& result)
+{
+    if (ReflectTarget* t = FindReflectTarget(reinterpret_cast<HWND>(lp)); t && t->OnReflectedCommand(HIWORD(wp))) {
+        result = 0;
+        return true;
+    }
+    if (!ChildCommand(wp, lp))
+        return false;
+    result = 0;
+    return true;
+}
+
+bool Container::OnNotify(NMHDR* nm, LRESULT& result)
+{
+    if (ReflectTarget* t = FindReflectTarget(nm->hwndFrom)) {
+        if (auto r = t->OnReflectedNotify(nm)) {
+            result = *r;
+            return true;
+        }
+    }
+    if (auto r = ChildNotify(nm)) {
+        result = *r;
+        return true;
+    }
+    return false;
+}
+
+bool Container::OnScroll(UINT, WPARAM wp, LPARAM lp)
+{
+    ReflectTarget* t = FindReflectTarget(reinterpret_cast<HWND>(lp));
+    return t && t->OnReflectedScroll(LOWORD(wp));
+}
+
+} // namespace platform

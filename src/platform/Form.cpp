@@ -1,0 +1,166 @@
+// Top-level borderless forms: loading, unloading, showing, background, region and focus.
+#include "platform/Form.h"
+
+#include "platform/Error.h"
+#include "platform/Resources.h"
+#include "platform/Text.h"
+#include "platform/Twips.h"
+
+namespace platform {
+
+Form::~Form()
+{
+    // Destroyed without Form_Unload: the derived part that would run it is already gone.
+    Destroy();
+}
+
+void Form::Load()
+{
+    if (IsLoaded())
+        return;
+    DWORD ex = m_options.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+    RECT rc = TwipsToPixelRect(m_options.left, m_options.top, m_options.width, m_options.height);
+    CreateCustom("platform.Form", ex, WS_POPUP | WS_CLIPCHILDREN, rc, nullptr, m_options.caption);
+    if (m_options.iconResource) {
+        SendMessageA(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconResource(m_options.iconResource)));
+        SendMessageA(hWnd(), WM_SETICON, ICON_SMALL,
+                     reinterpret_cast<LPARAM>(LoadIconResource(m_options.iconResource, GetSystemMetrics(SM_CXSMICON))));
+    }
+    CreateControls();
+    Form_Load();
+}
+
+void Form::Unload()
+{
+    if (!IsLoaded() || m_unloading)
+        return;
+    m_unloading = true;
+    struct Reset {
+        Form& f;
+        ~Reset()
+        {
+            f.Destroy();
+            f.m_unloading = false;
+            f.m_lastFocus = nullptr;
+        }
+    } reset{*this};
+    Form_Unload();
+}
+
+void Form::OnDestroyed()
+{
+    if (m_quitOnUnload)
+        PostQuitMessage(0);
+}
+
+void Form::Show()
+{
+    Load();
+    ShowWindow(hWnd(), SW_SHOW);
+    UpdateWindow(hWnd());
+}
+
+void Form::Hide()
+{
+    if (IsLoaded())
+        ShowWindow(hWnd(), SW_HIDE);
+}
+
+void Form::SetFocus()
+{
+    if (!IsLoaded() || !Visible() || !Enabled())
+        Raise(errInvalidArgument);
+    SetForegroundWindow(hWnd());
+    ::SetFocus(hWnd());
+}
+
+void Form::SetCaption(const std::wstring& caption)
+{
+    m_options.caption = caption;
+    if (IsLoaded())
+        SetWindowTextA(hWnd(), ToAnsi(caption).c_str());
+}
+
+void Form::SetBackColor(Color color)
+{
+    m_options.backColor = color;
+    if (IsLoaded())
+        InvalidateRect(hWnd(), nullptr, FALSE);
+}
+
+void Form::SetPicture(PicturePtr picture)
+{
+    m_picture = std::move(picture);
+    if (IsLoaded())
+        InvalidateRect(hWnd(), nullptr, FALSE);
+}
+
+void Form::SetRegion(RegionHandle region, bool redraw)
+{
+    if (!IsLoaded())
+        Raise(errNoObject);
+    if (!SetWindowRgn(hWnd(), region.get(), redraw))
+        RaiseLastError(); // the region stays ours and is deleted with `region`
+    (void)region.release();
+}
+
+void Form::PaintBackground(HDC dc, const RECT& client)
+{
+    BrushHandle brush(CreateSolidBrush(m_options.backColor.Resolve()));
+    FillRect(dc, &client, brush.get());
+    if (m_picture)
+        m_picture->Draw(dc, 0, 0);
+}
+
+bool Form::OnClose()
+{
+    Unload();
+    return true;
+}
+
+bool Form::OnEndSession(bool ending)
+{
+    if (ending)
+        Unload();
+    return true;
+}
+
+void Form::OnActivate(bool active)
+{
+    if (!active) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hWnd(), focus))
+            m_lastFocus = focus;
+    }
+}
+
+bool Form::OnSetFocus()
+{
+    // The child that held the focus last takes it back; the first tab stop the first time.
+    HWND target = (m_lastFocus && IsWindow(m_lastFocus) && IsChild(hWnd(), m_lastFocus)) ? m_lastFocus : nullptr;
+    if (!target) {
+        for (HWND c = GetWindow(hWnd(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            LONG_PTR style = GetWindowLongPtrA(c, GWL_STYLE);
+            if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && IsWindowEnabled(c)) {
+                target = c;
+                break;
+            }
+        }
+    }
+    if (!target)
+        return false;
+    ::SetFocus(target);
+    return true;
+}
+
+int RunMessageLoop()
+{
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+} // namespace platform

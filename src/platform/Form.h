@@ -1,0 +1,84 @@
+// A top-level borderless window with a picture or colour background, hosting labels and child controls.
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/Container.h"
+#include "platform/Handle.h"
+#include "platform/Picture.h"
+
+#include <string>
+
+namespace platform {
+
+struct FormOptions {
+    std::wstring caption;
+    float width = 4800;  // twips
+    float height = 3600;
+    float left = 0;
+    float top = 0;
+    bool showInTaskbar = false;  // an app window, or a tool window without a taskbar button
+    int iconResource = 0;        // the program's icon by resource id (0: none)
+    Color backColor = kButtonFace;
+};
+
+class Form : public Container {
+public:
+    explicit Form(FormOptions options) : m_options(std::move(options)) {}
+    ~Form() override;
+
+    // Creates the window hidden, then runs CreateControls and Form_Load. Nothing when already loaded.
+    void Load();
+    // Runs Form_Unload (which cannot refuse), then destroys the window. Nothing when not loaded.
+    void Unload();
+    [[nodiscard]] bool IsLoaded() const noexcept { return IsCreated(); }
+
+    void Show(); // modeless; loads first when needed
+    void Hide();
+    // Gives the window the focus; error 5 when it is hidden or disabled, as such a request is refused.
+    void SetFocus();
+
+    void SetCaption(const std::wstring& caption);
+    void SetBackColor(Color color);
+    // The background picture, drawn from the top-left corner over the back colour (nullptr: none).
+    void SetPicture(PicturePtr picture);
+    // The window keeps only the part inside the region; the window owns the region from then on.
+    void SetRegion(RegionHandle region, bool redraw);
+    // Unloading this form ends the message loop (the program's main window).
+    void SetQuitOnUnload(bool quit) noexcept { m_quitOnUnload = quit; }
+
+protected:
+    // Creates the child controls and adds the labels; runs before Form_Load.
+    virtual void CreateControls() {}
+    virtual void Form_Load() {}
+    virtual void Form_Unload() {}
+    virtual void Form_MouseDown(const MouseEvent&) {}
+    virtual void Form_MouseMove(const MouseEvent&) {}
+    virtual void Form_MouseUp(const MouseEvent&) {}
+    virtual void Form_Click() {}
+    virtual void Form_DblClick() {}
+
+    void PaintBackground(HDC dc, const RECT& client) override;
+    void BackgroundMouseDown(const MouseEvent& e) override { Form_MouseDown(e); }
+    void BackgroundMouseMove(const MouseEvent& e) override { Form_MouseMove(e); }
+    void BackgroundMouseUp(const MouseEvent& e) override { Form_MouseUp(e); }
+    void BackgroundClick() override { Form_Click(); }
+    void BackgroundDblClick() override { Form_DblClick(); }
+
+    bool OnClose() override;
+    bool OnEndSession(bool ending) override;
+    void OnActivate(bool active) override;
+    bool OnSetFocus() override;
+    void OnDestroyed() override;
+
+private:
+    FormOptions m_options;
+    PicturePtr m_picture;
+    HWND m_lastFocus = nullptr;
+    bool m_unloading = false;
+    bool m_quitOnUnload = false;
+};
+
+// Runs the thread's message loop until the quit message; returns its exit code.
+int RunMessageLoop();
+
+} // namespace platform

@@ -1,0 +1,216 @@
+// Windowless labels: placing, painting, line layout and hit-testing.
+#include "platform/Label.h"
+
+#include "platform/Handle.h"
+#include "platform/Text.h"
+#include "platform/Twips.h"
+
+#include <algorithm>
+
+namespace platform {
+
+Label::~Label()
+{
+    if (m_host)
+        m_host->RemoveLabel(*this);
+}
+
+void Label::Invalidate() const
+{
+    HWND hwnd = HostWindow();
+    if (!hwnd)
+        return;
+    RECT rc = ClientRect();
+    InvalidateRect(hwnd, &rc, FALSE);
+}
+
+void Label::Move(double left, double top, double width, double height)
+{
+    Invalidate();
+    m_left = left, m_top = top, m_width = width, m_height = height;
+    Invalidate();
+}
+
+void Label::SetVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    Invalidate();
+}
+
+void Label::SetCaption(std::wstring caption)
+{
+    m_caption = std::move(caption);
+    Invalidate();
+}
+
+void Label::SetBackStyle(BackStyle style) { m_backStyle = style; Invalidate(); }
+void Label::SetBackColor(Color color) { m_backColor = color; Invalidate(); }
+void Label::SetBorder(LabelBorder border) { m_border = border; Invalidate(); }
+void Label::SetFont(FontSpec font) { m_font = std::move(font); Invalidate(); }
+void Label::SetForeColor(Color color) { m_foreColor = color; Invalidate(); }
+void Label::SetAlignment(Alignment alignment) { m_alignment = alignment; Invalidate(); }
+
+void Label::Refresh()
+{
+    HWND hwnd = HostWindow();
+    if (!hwnd)
+        return;
+    RECT rc = ClientRect();
+    RedrawWindow(hwnd, &rc, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+RECT Label::ClientRect() const
+{
+    if (!m_host)
+        return TwipsToPixelRect(m_left, m_top, m_width, m_height);
+    return m_host->UnitsToPixels(m_left, m_top, m_width, m_height);
+}
+
+RECT Label::ScreenRect() const
+{
+    RECT rc = ClientRect();
+    if (HWND hwnd = HostWindow())
+        MapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+HWND Label::HostWindow() const { return m_host ? m_host->HostHwnd() : nullptr; }
+
+void Label::Paint(HDC dc) const
+{
+    if (!m_visible)
+        return;
+    RECT rc = ClientRect();
+    if (m_backStyle == BackStyle::Opaque) {
+        BrushHandle brush(CreateSolidBrush(m_backColor.Resolve()));
+        FillRect(dc, &rc, brush.get());
+    }
+    RECT text = rc;
+    if (m_border == LabelBorder::FixedSingle) {
+        BrushHandle frame(CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME)));
+        FrameRect(dc, &rc, frame.get());
+        InflateRect(&text, -1, -1);
+    }
+    if (m_caption.empty())
+        return;
+
+    ScopedSelect font(dc, GetFont(m_font));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, m_foreColor.Resolve());
+    auto measure = [dc](std::wstring_view s) {
+        std::string a = ToAnsi(s);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, a.c_str(), static_cast<int>(a.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    int width = text.right - text.left;
+    int y = text.top;
+    IntersectClipRect(dc, text.left, text.top, text.right, text.bottom);
+    for (const std::wstring& line : WrapLines(m_caption, width, measure)) {
+        if (y >= text.bottom)
+            break;
+        std::string a = ToAnsi(line);
+        int x = text.left;
+        if (m_alignment == Alignment::Center)
+            x += (width - measure(line)) / 2;
+        TextOutA(dc, x, y, a.c_str(), static_cast<int>(a.size()));
+        y += tm.tmHeight;
+    }
+    SelectClipRgn(dc, nullptr);
+}
+
+int HitTopmost(std::span<const HitBox> bottomToTop, POINT pt)
+{
+    for (int i = static_cast<int>(bottomToTop.size()) - 1; i >= 0; --i) {
+        const HitBox& box = bottomToTop[i];
+        if (box.visible && PtInRect(&box.rect, pt))
+            return i;
+    }
+    return -1;
+}
+
+std::vector<std::wstring> WrapLines(std::wstring_view text, int width,
+                                    const std::function<int(std::wstring_view)>& measure)
+{
+    std::vector<std::wstring> lines;
+    for (size_t start = 0;;) {
+        size_t end = text.find(L'\n', start);
+        std::wstring_view para = text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
+        if (!para.empty() && para.back() == L'\r')
+            para.remove_suffix(1);
+        if (para.empty())
+            lines.emplace_back();
+        while (!para.empty()) {
+            if (measure(para) <= width) {
+                lines.emplace_back(para);
+                break;
+            }
+            // At least one character per line, so that a narrow label cannot loop.
+            size_t fit = 1;
+            while (fit < para.size() && measure(para.substr(0, fit + 1)) <= width)
+                ++fit;
+            size_t blank = para.substr(0, fit + 1).find_last_of(L' ');
+            size_t cut = (blank != std::wstring_view::npos && blank > 0) ? blank : fit;
+            std::wstring_view line = para.substr(0, cut);
+            while (!line.empty() && line.back() == L' ')
+                line.remove_suffix(1);
+            lines.emplace_back(line);
+            para.remove_prefix(cut);
+            while (!para.empty() && para.front() == L' ')
+                para.remove_prefix(1);
+        }
+        if (end == std::wstring_view::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+LabelHost::~LabelHost()
+{
+    for (Label* label : m_labels)
+        label->m_host = nullptr;
+}
+
+void LabelHost::AddLabel(Label& label)
+{
+    if (label.m_host)
+        label.m_host->RemoveLabel(label);
+    m_labels.push_back(&label);
+    label.m_host = this;
+    label.Invalidate();
+}
+
+void LabelHost::RemoveLabel(Label& label)
+{
+    label.Invalidate();
+    std::erase(m_labels, &label);
+    label.m_host = nullptr;
+}
+
+Label* LabelHost::LabelAt(POINT clientPx) const
+{
+    std::vector<HitBox> boxes;
+    boxes.reserve(m_labels.size());
+    for (const Label* label : m_labels)
+        boxes.push_back(HitBox{label->ClientRect(), label->Visible()});
+    int i = HitTopmost(boxes, clientPx);
+    return i < 0 ? nullptr : m_labels[i];
+}
+
+void LabelHost::PaintLabels(HDC dc) const
+{
+    for (const Label* label : m_labels)
+        label->Paint(dc);
+}
+
+RECT LabelHost::UnitsToPixels(double left, double top, double width, double height) const
+{
+    return TwipsToPixelRect(left, top, width, height);
+}
+
+} // namespace platform

@@ -1,0 +1,147 @@
+// Picture boxes: background, picture, persistent image and their own horizontal scale.
+#include "platform/PictureBox.h"
+
+#include "platform/Error.h"
+#include "platform/Twips.h"
+
+#include <cmath>
+
+namespace platform {
+
+void PictureBox::Create(Container& parent, Place place, BoxBorder border, bool visible)
+{
+    DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0);
+    DWORD ex = 0;
+    if (border == BoxBorder::FixedSingle)
+        style |= WS_BORDER;
+    else if (border == BoxBorder::Sunken)
+        ex |= WS_EX_CLIENTEDGE;
+    CreateCustom("platform.PictureBox", ex, style, TwipsToPixelRect(place.left, place.top, place.width, place.height),
+                 parent.hWnd(), {}, nullptr, CS_OWNDC);
+    ResetImage();
+}
+
+void PictureBox::ResetImage()
+{
+    SIZE size = ClientSize();
+    HDC screen = GetDC(hWnd());
+    if (!m_imageDc)
+        m_imageDc.reset(CreateCompatibleDC(screen));
+    BitmapHandle image(CreateCompatibleBitmap(screen, std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1)));
+    ReleaseDC(hWnd(), screen);
+    if (!image)
+        RaiseLastError();
+    SelectObject(m_imageDc.get(), image.get());
+    m_image = std::move(image); // the previous image was just selected out, so it is free to go
+    m_imageSize = size;
+    RECT rc{0, 0, std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1)};
+    BrushHandle brush(CreateSolidBrush(m_backColor.Resolve()));
+    FillRect(m_imageDc.get(), &rc, brush.get());
+    if (m_picture)
+        m_picture->Draw(m_imageDc.get(), 0, 0);
+    InvalidateRect(hWnd(), nullptr, FALSE);
+}
+
+void PictureBox::OnSize()
+{
+    SIZE size = ClientSize();
+    if (m_imageDc && (size.cx != m_imageSize.cx || size.cy != m_imageSize.cy))
+        ResetImage();
+}
+
+void PictureBox::SetBackColor(Color color)
+{
+    m_backColor = color;
+    if (IsCreated())
+        ResetImage();
+}
+
+void PictureBox::SetPicture(PicturePtr picture)
+{
+    m_picture = std::move(picture);
+    if (!IsCreated())
+        return;
+    if (m_autoSize)
+        FitToPicture();
+    ResetImage();
+}
+
+void PictureBox::SetAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    if (IsCreated() && autoSize)
+        FitToPicture();
+}
+
+void PictureBox::FitToPicture()
+{
+    if (!m_picture)
+        return;
+    RECT rc{0, 0, m_picture->Width(), m_picture->Height()};
+    AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongPtrA(hWnd(), GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(hWnd(), GWL_EXSTYLE)));
+    SetWindowPos(hWnd(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HDC PictureBox::hDC()
+{
+    if (!IsCreated())
+        Raise(errNoObject);
+    if (m_autoRedraw)
+        return m_imageDc.get();
+    // The window's own device context: the class keeps one per window, so it needs no release.
+    return GetDC(hWnd());
+}
+
+PicturePtr PictureBox::Image() const
+{
+    if (!m_imageDc)
+        Raise(errNoObject);
+    int cx = std::max<LONG>(m_imageSize.cx, 1), cy = std::max<LONG>(m_imageSize.cy, 1);
+    BitmapHandle copy(CreateCompatibleBitmap(m_imageDc.get(), cx, cy));
+    if (!copy)
+        RaiseLastError();
+    MemoryDc mem(CreateCompatibleDC(m_imageDc.get()));
+    {
+        ScopedSelect select(mem.get(), copy.get());
+        BitBlt(mem.get(), 0, 0, cx, cy, m_imageDc.get(), 0, 0, SRCCOPY);
+    }
+    return Picture::FromBitmap(std::move(copy));
+}
+
+void PictureBox::SetScaleWidth(double units)
+{
+    if (units == 0 || !std::isfinite(units))
+        Raise(errInvalidArgument);
+    m_scaleWidth = units;
+    if (IsCreated())
+        InvalidateRect(hWnd(), nullptr, FALSE);
+}
+
+double PictureBox::ScaleWidth() const
+{
+    return m_scaleWidth ? *m_scaleWidth : PixelsToTwipsX(ClientSize().cx);
+}
+
+RECT PictureBox::UnitsToPixels(double left, double top, double width, double height) const
+{
+    RECT rc = TwipsToPixelRect(left, top, width, height);
+    if (m_scaleWidth) {
+        double perUnit = static_cast<double>(ClientSize().cx) / *m_scaleWidth;
+        rc.left = static_cast<LONG>(std::lround(left * perUnit));
+        rc.right = static_cast<LONG>(std::lround((left + width) * perUnit));
+        if (rc.right < rc.left)
+            std::swap(rc.left, rc.right);
+    }
+    return rc;
+}
+
+void PictureBox::PaintBackground(HDC dc, const RECT& client)
+{
+    BrushHandle brush(CreateSolidBrush(m_backColor.Resolve()));
+    FillRect(dc, &client, brush.get());
+    if (m_imageDc)
+        BitBlt(dc, 0, 0, m_imageSize.cx, m_imageSize.cy, m_imageDc.get(), 0, 0, SRCCOPY);
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+// User-control containers.
+#include "platform/UserControl.h"
+
+#include "platform/Handle.h"
+#include "platform/Twips.h"
+
+namespace platform {
+
+void UserControl::Create(Container& parent, Place place, bool visible)
+{
+    DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP | (visible ? WS_VISIBLE : 0);
+    CreateCustom("platform.UserControl", WS_EX_CONTROLPARENT, style,
+                 TwipsToPixelRect(place.left, place.top, place.width, place.height), parent.hWnd());
+    CreateControls();
+}
+
+void UserControl::SetBackColor(Color color)
+{
+    m_backColor = color;
+    if (IsCreated())
+        InvalidateRect(hWnd(), nullptr, FALSE);
+}
+
+void UserControl::PaintBackground(HDC dc, const RECT& client)
+{
+    BrushHandle brush(CreateSolidBrush(m_backColor.Resolve()));
+    FillRect(dc, &client, brush.get());
+}
+
+} // namespace platform
