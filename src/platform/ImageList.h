@@ -1,0 +1,50 @@
+// An image list of one picture size whose pictures are found by string keys.
+#pragma once
+
+#include "platform/Handle.h"
+#include "platform/Picture.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class ImageList {
+public:
+    // An empty list of cx x cy images (32-bit colour with a mask).
+    ImageList(int cx, int cy);
+    ImageList(const ImageList&) = delete;
+    ImageList& operator=(const ImageList&) = delete;
+
+    // Appends the picture under the key, scaled to the list's size.
+    // Error 35602 when the key is present, 481 when there is no picture.
+    void Add(std::wstring_view key, const PicturePtr& picture);
+    // Error 35601 when the key is absent; the images after it move up one place.
+    void Remove(std::wstring_view key);
+    // The picture as it was added; error 35601 when the key is absent.
+    [[nodiscard]] PicturePtr Picture(std::wstring_view key) const;
+
+    [[nodiscard]] int Count() const noexcept { return static_cast<int>(m_keys.size()); }
+    // The image's place in the Windows list (from 0), or -1 when the key is absent.
+    [[nodiscard]] int IndexOf(std::wstring_view key) const noexcept;
+    [[nodiscard]] HIMAGELIST Handle() const noexcept { return m_list.get(); }
+    [[nodiscard]] int ImageWidth() const noexcept { return m_cx; }
+    [[nodiscard]] int ImageHeight() const noexcept { return m_cy; }
+
+private:
+    struct Entry {
+        std::wstring key;
+        PicturePtr picture;
+    };
+
+    int m_cx;
+    int m_cy;
+    ImageListHandle m_list;
+    // In the order of the Windows list, so that a key's place is its index there.
+    std::vector<Entry> m_keys;
+    std::unordered_map<std::wstring, int> m_index;
+};
+
+} // namespace platform
