@@ -48,5 +48,7 @@ prepare_prefix() {
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"ＭＳ ゴシック"="IPAGothic"\r\n"MS Gothic"="IPAGothic"\r\n"ＭＳ Ｐゴシック"="IPAPGothic"\r\n"MS UI Gothic"="IPAPGothic"\r\n' \
         | iconv -f UTF-8 -t CP932 > "$reg"
     wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1 || true
+    # Without a window manager a managed window waits about 2 s whenever it is hidden or destroyed.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
     wineserver -p >/dev/null 2>&1 || true
 }

@@ -41,6 +41,12 @@ bool PrevInstance()
     return previous;
 }
 
+static Window* g_mainForm = nullptr;
+
+Window* MainForm() { return g_mainForm; }
+
+void SetMainForm(Window* form) { g_mainForm = form; }
+
 void DoEvents()
 {
     MSG msg;

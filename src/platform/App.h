@@ -18,6 +18,11 @@ namespace platform {
 // Handles every message now pending for this thread's windows, then returns.
 void DoEvents();
 
+class Window;
+// The program's start-up window, which the dialogs repaint after each step; none until it registers.
+[[nodiscard]] Window* MainForm();
+void SetMainForm(Window* form);
+
 inline void SleepMs(unsigned long ms) { ::Sleep(ms); }
 
 } // namespace platform
