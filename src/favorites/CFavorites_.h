@@ -42,11 +42,14 @@ public:
     [[nodiscard]] static std::wstring TempFolderPath();
 
 private:
+    friend struct CFavoritesTestAccess; // the tests reach the private readers through it
+
     platform::PicturePtr GetIconPicture(const std::wstring& sFileName, const std::wstring& sFavPath);
     std::wstring GetPicFromURL(const std::wstring& sURL, const std::wstring& sFileName);
+    // sRaw is a text read as a Boolean ("True", "False" or a number); true skips TrimData.
     std::wstring ReadIconIni(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
-                             const std::wstring& sDefault);
-    std::wstring TrimData(const std::wstring& sData);
+                             const std::wstring& sDefault, const std::wstring& sRaw);
+    std::wstring TrimData(const std::wstring& sValue, const std::wstring& sDefault);
     int16_t GetFavoriteNum(platform::Folder& oFolder);
     bool GetFavoriteData(platform::Folder& oFolder, FavoriteArray& tFavorites, int16_t& iIndex);
     bool CheckFileExist(const std::wstring& sFavPath, const std::wstring& sSavePath);

@@ -1,0 +1,78 @@
+// The store's set-up, its locations and the user's Favorites folder as the shell names it.
+#include "favorites/CFavorites_.h"
+
+#include "diagnostics/Common.h"
+#include "platform/App.h"
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <memory>
+
+namespace favorites {
+
+namespace {
+
+struct ItemListFree {
+    void operator()(ITEMIDLIST* list) const noexcept { CoTaskMemFree(list); }
+};
+// An item list from the shell, given back to the shell's allocator.
+using ItemList = std::unique_ptr<ITEMIDLIST, ItemListFree>;
+
+} // namespace
+
+CFavorites_::CFavorites_()
+{
+    // No handler of its own: a temporary folder that can be neither found nor made stops the creation.
+    platform::FileSystem fs;
+    const std::wstring temp = TempFolderPath();
+    if (!fs.FolderExists(temp))
+        fs.CreateFolder(temp);
+    PrepareSpecial();
+}
+
+std::wstring CFavorites_::TempFolderPath()
+{
+    std::wstring folder = platform::ProgramFolder();
+    // At a drive's root the program's folder already ends in "\".
+    if (folder.empty() || folder.back() != L'\\')
+        folder += L'\\';
+    return folder + TempFolder();
+}
+
+void CFavorites_::PrepareSpecial()
+{
+    try {
+        platform::FileSystem fs;
+        const std::wstring windows = fs.GetSpecialFolder(0).Name();
+        const std::wstring system = fs.GetSpecialFolder(1).Name();
+        // The drive is always C:, whatever drive the Windows folder lies on.
+        const std::wstring libraries = L"C:\\" + windows + L"\\" + system + L"\\";
+        m_sURLDLL = libraries + L"url.dll";
+        m_sShell32DLL = libraries + L"shell32.dll";
+    } catch (...) {
+        diagnostics::ReportError(L"CFavorites_ - PrepareSpecial", platform::CurrentError().description);
+    }
+}
+
+std::wstring CFavorites_::GetFavoritesFolder()
+{
+    try {
+        ITEMIDLIST* raw = nullptr;
+        if (SHGetSpecialFolderLocation(nullptr, CSIDL_FAVORITES, &raw) != S_OK || !raw)
+            return L"";
+        ItemList list(raw);
+        char buffer[MAX_PATH] = {};
+        if (!SHGetPathFromIDListA(list.get(), buffer))
+            return L"";
+        return platform::FromAnsi(buffer);
+    } catch (...) {
+        diagnostics::ReportError(L"CFavorites_ - GetFavoritesFolder", L"");
+        return L"";
+    }
+}
+
+} // namespace favorites

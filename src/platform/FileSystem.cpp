@@ -1,0 +1,197 @@
+// Folder tests, creation, sorted snapshot listings and plain deletion over the ANSI Win32 functions.
+#include "platform/FileSystem.h"
+
+#include "platform/Error.h"
+#include "platform/Text.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
+
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
+{
+    if (!folder.empty() && folder.back() == L'\\')
+        return folder + name;
+    return folder + L'\\' + name;
+}
+
+// The absolute path the system makes of `path`, without a final "\" except at a drive's root.
+std::wstring FullPath(const std::wstring& path)
+{
+    std::string ansi = ToAnsi(path);
+    DWORD n = GetFullPathNameA(ansi.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        RaiseLastError();
+    std::string full(n, '\0');
+    n = GetFullPathNameA(ansi.c_str(), n, full.data(), nullptr);
+    if (n == 0)
+        RaiseLastError();
+    full.resize(n);
+    while (full.size() > 3 && full.back() == '\\')
+        full.pop_back();
+    return FromAnsi(full);
+}
+
+DWORD Attributes(const std::wstring& path) { return GetFileAttributesA(ToAnsi(path).c_str()); }
+
+std::wstring UpperKey(const std::wstring& name)
+{
+    std::wstring key = name;
+    if (!key.empty())
+        CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+    return key;
+}
+
+struct FindCloser {
+    HANDLE h;
+    ~FindCloser() { FindClose(h); }
+};
+
+// Every entry directly in `folder` that is (or is not) a folder, sorted in the listing order.
+std::vector<std::wstring> ListNames(const std::wstring& folder, bool wantFolders)
+{
+    WIN32_FIND_DATAA data{};
+    HANDLE h = FindFirstFileA(ToAnsi(JoinPath(folder, L"*")).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES)
+            return {};
+        RaiseWin32(code);
+    }
+    FindCloser closer{h};
+    std::vector<std::wstring> names;
+    do {
+        std::string_view name = data.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (isFolder == wantFolders)
+            names.push_back(FromAnsi(name));
+    } while (FindNextFileA(h, &data));
+    DWORD code = GetLastError();
+    if (code != ERROR_NO_MORE_FILES)
+        RaiseWin32(code);
+
+    // Ties (names differing only in case, possible off NTFS) fall back to the names as stored.
+    std::vector<std::pair<std::wstring, std::wstring>> keyed;
+    keyed.reserve(names.size());
+    for (auto& name : names)
+        keyed.emplace_back(UpperKey(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    names.clear();
+    for (auto& [key, name] : keyed)
+        names.push_back(std::move(name));
+    return names;
+}
+
+void DeletePlainFile(const std::wstring& path)
+{
+    DWORD attributes = Attributes(path);
+    if (attributes == kNoAttributes)
+        RaiseLastError();
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        Raise(errFileNotFound);
+    // Not forced: a read-only file stays, whatever the file system underneath would allow.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        Raise(errPermissionDenied);
+    if (!DeleteFileA(ToAnsi(path).c_str()))
+        RaiseLastError();
+}
+
+void DeleteTree(const std::wstring& path)
+{
+    DWORD attributes = Attributes(path);
+    if (attributes == kNoAttributes || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        Raise(errPathNotFound);
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        Raise(errPermissionDenied);
+    for (const auto& name : ListNames(path, false))
+        DeletePlainFile(JoinPath(path, name));
+    for (const auto& name : ListNames(path, true))
+        DeleteTree(JoinPath(path, name));
+    if (!RemoveDirectoryA(ToAnsi(path).c_str()))
+        RaiseLastError();
+}
+
+} // namespace
+
+void File::Delete() const { DeletePlainFile(m_path); }
+
+Folder::Folder(std::wstring path) : m_path(std::move(path)) {}
+
+std::wstring Folder::Name() const
+{
+    size_t slash = m_path.find_last_of(L'\\');
+    if (slash == std::wstring::npos)
+        return m_path;
+    return m_path.substr(slash + 1);
+}
+
+std::vector<File> Folder::Files() const
+{
+    std::vector<File> files;
+    for (const auto& name : ListNames(m_path, false)) {
+        const std::wstring path = JoinPath(m_path, name);
+        files.emplace_back(path, name);
+    }
+    return files;
+}
+
+std::vector<Folder> Folder::SubFolders() const
+{
+    std::vector<Folder> folders;
+    for (const auto& name : ListNames(m_path, true)) {
+        const std::wstring path = JoinPath(m_path, name);
+        folders.emplace_back(path);
+    }
+    return folders;
+}
+
+void Folder::Delete() const { DeleteTree(m_path); }
+
+bool FileSystem::FolderExists(const std::wstring& path) const
+{
+    DWORD attributes = Attributes(path);
+    return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+Folder FileSystem::CreateFolder(const std::wstring& path) const
+{
+    if (!CreateDirectoryA(ToAnsi(path).c_str(), nullptr))
+        RaiseLastError();
+    return Folder(FullPath(path));
+}
+
+Folder FileSystem::GetFolder(const std::wstring& path) const
+{
+    if (!FolderExists(path))
+        Raise(errPathNotFound);
+    return Folder(FullPath(path));
+}
+
+Folder FileSystem::GetSpecialFolder(int which) const
+{
+    char buffer[MAX_PATH + 1] = {};
+    UINT n = 0;
+    switch (which) {
+    case 0: n = GetWindowsDirectoryA(buffer, sizeof(buffer)); break;
+    case 1: n = GetSystemDirectoryA(buffer, sizeof(buffer)); break;
+    default: Raise(errInvalidArgument);
+    }
+    if (n == 0 || n >= sizeof(buffer))
+        RaiseLastError();
+    return Folder(FullPath(FromAnsi(std::string_view(buffer, n))));
+}
+
+void FileSystem::DeleteFileAt(const std::wstring& path) const { DeletePlainFile(path); }
+
+void FileSystem::DeleteFolderAt(const std::wstring& path) const { DeleteTree(path); }
+
+} // namespace platform

@@ -1,0 +1,64 @@
+// File-system services of the store: folder tests, creation, snapshot listings and plain deletion.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// A file found in a listing: its name as stored, with extension, and its full path.
+class File {
+public:
+    File(std::wstring path, std::wstring name) : m_path(std::move(path)), m_name(std::move(name)) {}
+
+    [[nodiscard]] const std::wstring& Name() const noexcept { return m_name; }
+    [[nodiscard]] const std::wstring& Path() const noexcept { return m_path; }
+    // Plain delete: a read-only file is not forced and gives error 70.
+    void Delete() const;
+
+private:
+    std::wstring m_path;
+    std::wstring m_name;
+};
+
+// A folder that existed when it was taken. Files() and SubFolders() list it anew on each call and
+// return a snapshot, so deleting an element while walking one does not disturb the walk.
+class Folder {
+public:
+    explicit Folder(std::wstring path);
+
+    [[nodiscard]] const std::wstring& Path() const noexcept { return m_path; }
+    // The last path element, without "\" ("" for a drive's root).
+    [[nodiscard]] std::wstring Name() const;
+    // Sorted the way NTFS lists a folder: ordinal order of the upper-cased names.
+    [[nodiscard]] std::vector<File> Files() const;
+    [[nodiscard]] std::vector<Folder> SubFolders() const;
+    [[nodiscard]] std::size_t FileCount() const { return Files().size(); }
+    // The folder and everything in it; read-only content is not forced and gives error 70,
+    // and what was deleted before the failure stays deleted.
+    void Delete() const;
+
+private:
+    std::wstring m_path;
+};
+
+class FileSystem {
+public:
+    // True only for an existing folder; a "\..\" step is resolved by the system.
+    [[nodiscard]] bool FolderExists(const std::wstring& path) const;
+    // Creates one folder: 76 when the parent is missing, 58 when the name is taken, 70 without access.
+    Folder CreateFolder(const std::wstring& path) const;
+    // 76 when no such folder exists.
+    [[nodiscard]] Folder GetFolder(const std::wstring& path) const;
+    // 0: the Windows folder, 1: the system folder; 5 for any other number.
+    [[nodiscard]] Folder GetSpecialFolder(int which) const;
+    // 53 when no such file exists, 70 for a read-only or locked file.
+    // (Not DeleteFile: windows.h makes that name a macro.)
+    void DeleteFileAt(const std::wstring& path) const;
+    // The folder and everything in it, as Folder::Delete.
+    void DeleteFolderAt(const std::wstring& path) const;
+};
+
+} // namespace platform

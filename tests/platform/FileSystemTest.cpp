@@ -1,0 +1,175 @@
+// File-system services over real folders: the "\..\" step, the listing order, snapshots, plain deletion.
+#include "platform/FileSystem.h"
+
+#include "support/Errors.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+using platform::FileSystem;
+using testsupport::ErrorNumberOf;
+using testsupport::TempTree;
+
+namespace {
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+template <typename T>
+std::vector<std::wstring> NamesOf(const std::vector<T>& items)
+{
+    std::vector<std::wstring> names;
+    for (const auto& item : items)
+        names.push_back(item.Name());
+    return names;
+}
+
+} // namespace
+
+TEST(FileSystem, DotDotStepIsResolvedBySystem)
+{
+    TempTree tree;
+    const std::wstring fav = tree.MakeFolder(L"お気に入り");
+    tree.MakeFolder(L"SavedIEIcon");
+    tree.WriteRaw(L"note.txt", "x");
+    FileSystem fs;
+
+    EXPECT_TRUE(fs.FolderExists(fav + L"\\..\\SavedIEIcon"));
+    EXPECT_FALSE(fs.FolderExists(fav + L"\\..\\Missing"));
+    EXPECT_FALSE(fs.FolderExists(fav + L"\\..\\note.txt")) << "a file is no folder";
+    EXPECT_FALSE(fs.FolderExists(fav + L"\\SavedIEIcon"));
+
+    auto saved = fs.GetFolder(fav + L"\\..\\SavedIEIcon");
+    EXPECT_EQ(saved.Name(), L"SavedIEIcon");
+    EXPECT_EQ(saved.Path(), tree.Path(L"SavedIEIcon"));
+    EXPECT_EQ(fs.GetFolder(fav + L"\\").Name(), L"お気に入り");
+}
+
+TEST(FileSystem, ListsInNtfsOrderOfUpperCasedNames)
+{
+    // Ordinal order of the upper-cased names: "_" and "[" come after the letters, full-width
+    // letters after the Japanese ones, and "ａｂ" upper-cases to "ＡＢ", before "Ｂ".
+    const std::vector<std::wstring> expected = {L"A",   L"a1", L"b",    L"B1.url", L"[a]", L"_x", L"~z",
+                                                L"あ", L"ア", L"漢字", L"Ａ",     L"ａｂ", L"Ｂ"};
+    TempTree tree;
+    const std::wstring files = tree.MakeFolder(L"files");
+    const std::wstring folders = tree.MakeFolder(L"folders");
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) {
+        tree.WriteRaw(L"files\\" + *it, "x");
+        tree.MakeFolder(L"folders\\" + *it);
+    }
+    tree.MakeFolder(L"files\\sub"); // a folder is no file
+    tree.WriteRaw(L"folders\\file.txt", "x");
+    FileSystem fs;
+
+    EXPECT_EQ(NamesOf(fs.GetFolder(files).Files()), expected);
+    EXPECT_EQ(NamesOf(fs.GetFolder(folders).SubFolders()), expected);
+    EXPECT_EQ(fs.GetFolder(files).FileCount(), expected.size());
+    EXPECT_EQ(fs.GetFolder(files).Files()[7].Path(), files + L"\\あ");
+}
+
+TEST(FileSystem, EmptyFolderHasNoFilesAndNoSubFolders)
+{
+    TempTree tree;
+    auto folder = FileSystem().GetFolder(tree.MakeFolder(L"empty"));
+    EXPECT_EQ(folder.FileCount(), 0u);
+    EXPECT_TRUE(folder.Files().empty());
+    EXPECT_TRUE(folder.SubFolders().empty());
+}
+
+TEST(FileSystem, ListingsAreSnapshotsWhileDeleting)
+{
+    TempTree tree;
+    for (auto name : {L"1.ico", L"2.ico", L"3.ico", L"4.ico"})
+        tree.WriteRaw(std::wstring(L"f\\") + name, "x");
+    for (auto name : {L"A", L"B", L"C"})
+        tree.WriteRaw(std::wstring(L"f\\") + name + L"\\inner.ico", "x");
+    auto folder = FileSystem().GetFolder(tree.Path(L"f"));
+
+    std::vector<std::wstring> walked;
+    for (const auto& file : folder.Files()) {
+        walked.push_back(file.Name());
+        file.Delete();
+    }
+    for (const auto& sub : folder.SubFolders()) {
+        walked.push_back(sub.Name());
+        sub.Delete();
+    }
+    EXPECT_EQ(walked, (std::vector<std::wstring>{L"1.ico", L"2.ico", L"3.ico", L"4.ico", L"A", L"B", L"C"}));
+    EXPECT_EQ(folder.FileCount(), 0u);
+    EXPECT_TRUE(folder.SubFolders().empty());
+}
+
+TEST(FileSystem, ReadOnlyFileIsNotForced)
+{
+    TempTree tree;
+    const std::wstring path = tree.WriteRaw(L"保存.ico", "icon");
+    testsupport::SetReadOnly(path, true);
+    FileSystem fs;
+
+    EXPECT_EQ(ErrorNumberOf([&] { fs.DeleteFileAt(path); }), platform::errPermissionDenied);
+    EXPECT_EQ(ErrorNumberOf([&] { fs.GetFolder(tree.Root()).Files().at(0).Delete(); }),
+              platform::errPermissionDenied);
+    EXPECT_TRUE(Exists(path));
+
+    EXPECT_EQ(ErrorNumberOf([&] { fs.DeleteFileAt(tree.Path(L"missing.ico")); }), platform::errFileNotFound);
+    testsupport::SetReadOnly(path, false);
+    fs.DeleteFileAt(path);
+    EXPECT_FALSE(Exists(path));
+}
+
+TEST(FileSystem, FolderWithReadOnlyContentIsNotForced)
+{
+    TempTree tree;
+    tree.WriteRaw(L"save\\a.ico", "x");
+    const std::wstring locked = tree.WriteRaw(L"save\\deep\\b.ico", "x");
+    tree.WriteRaw(L"save\\deep\\c.ico", "x");
+    testsupport::SetReadOnly(locked, true);
+    FileSystem fs;
+
+    EXPECT_EQ(ErrorNumberOf([&] { fs.DeleteFolderAt(tree.Path(L"save")); }), platform::errPermissionDenied);
+    // What came before the read-only file in the walk is gone; it and the rest stay.
+    EXPECT_FALSE(Exists(tree.Path(L"save\\a.ico")));
+    EXPECT_TRUE(Exists(locked));
+    EXPECT_TRUE(Exists(tree.Path(L"save\\deep\\c.ico")));
+
+    testsupport::SetReadOnly(locked, false);
+    fs.GetFolder(tree.Path(L"save")).Delete();
+    EXPECT_FALSE(fs.FolderExists(tree.Path(L"save")));
+}
+
+TEST(FileSystem, CreatesOneLevelOnly)
+{
+    TempTree tree;
+    tree.WriteRaw(L"taken", "x");
+    FileSystem fs;
+
+    EXPECT_EQ(ErrorNumberOf([&] { fs.CreateFolder(tree.Path(L"missing\\child")); }), platform::errPathNotFound);
+    EXPECT_FALSE(fs.FolderExists(tree.Path(L"missing")));
+    EXPECT_EQ(ErrorNumberOf([&] { fs.CreateFolder(tree.Path(L"taken")); }), platform::errFileExists);
+
+    auto made = fs.CreateFolder(tree.Path(L"新しいフォルダ"));
+    EXPECT_EQ(made.Name(), L"新しいフォルダ");
+    EXPECT_TRUE(fs.FolderExists(tree.Path(L"新しいフォルダ")));
+    EXPECT_EQ(ErrorNumberOf([&] { fs.CreateFolder(tree.Path(L"新しいフォルダ")); }), platform::errFileExists);
+}
+
+TEST(FileSystem, MissingFolderCannotBeTaken)
+{
+    TempTree tree;
+    FileSystem fs;
+    EXPECT_EQ(ErrorNumberOf([&] { (void)fs.GetFolder(tree.Path(L"missing")); }), platform::errPathNotFound);
+    EXPECT_EQ(ErrorNumberOf([&] { fs.DeleteFolderAt(tree.Path(L"missing")); }), platform::errPathNotFound);
+}
+
+TEST(FileSystem, SpecialFoldersAreTheWindowsAndSystemFolders)
+{
+    wchar_t windows[MAX_PATH] = {};
+    wchar_t system[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    GetSystemDirectoryW(system, MAX_PATH);
+    FileSystem fs;
+    EXPECT_EQ(fs.GetSpecialFolder(0).Path(), windows);
+    EXPECT_EQ(fs.GetSpecialFolder(1).Path(), system);
+    EXPECT_FALSE(fs.GetSpecialFolder(0).Name().empty());
+    EXPECT_EQ(ErrorNumberOf([&] { (void)fs.GetSpecialFolder(2); }), platform::errInvalidArgument);
+}

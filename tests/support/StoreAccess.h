@@ -1,0 +1,22 @@
+// Reaches the store's private key readers from the tests.
+#pragma once
+
+#include "favorites/CFavorites_.h"
+
+#include <string>
+
+namespace favorites {
+
+struct CFavoritesTestAccess {
+    static std::wstring ReadIconIni(CFavorites_& store, const std::wstring& file, const std::wstring& key,
+                                    const std::wstring& sDefault, const std::wstring& raw = L"False")
+    {
+        return store.ReadIconIni(file, L"InternetShortcut", key, sDefault, raw);
+    }
+    static std::wstring TrimData(CFavorites_& store, const std::wstring& value, const std::wstring& sDefault)
+    {
+        return store.TrimData(value, sDefault);
+    }
+};
+
+} // namespace favorites
