@@ -53,6 +53,8 @@ private:
     int16_t GetFavoriteNum(platform::Folder& oFolder);
     bool GetFavoriteData(platform::Folder& oFolder, FavoriteArray& tFavorites, int16_t& iIndex);
     bool CheckFileExist(const std::wstring& sFavPath, const std::wstring& sSavePath);
+    // Copies "IconFile" and "IconIndex" into "OriginalIcon" and "OriginalIndex" while nothing is kept.
+    void KeepOriginalIcon(const std::wstring& sShortcut);
     void PrepareSpecial();
 
     std::wstring m_sIconPath;
