@@ -25,7 +25,9 @@ class Program {
 public:
     Program()
     {
-        std::string command = "\"" + ProgramPath() + "\"";
+        std::string command = ProgramPath();
+        command.insert(0, 1, '"');
+        command.push_back('"');
         STARTUPINFOA si{};
         si.cb = sizeof(si);
         m_started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi);
