@@ -206,13 +206,14 @@ TEST_F(Reading, IconFileKinds)
     testsupport::HttpServer server;
     const std::string webIcon = IconBytes(200, 10, 10);
     server.Serve("/fav.ico", webIcon);
+    server.Serve("/lib.dll.ico", webIcon);
     const std::wstring localIcon = m_tree.WriteRaw(L"icons\\アイコン.ico", IconBytes(10, 200, 10));
     const std::wstring shell32 = m_store.Shell32DLL();
     WriteUrl(L"empty.url", {L"URL=http://e/", L"IconIndex=5"});
     WriteUrl(L"dll.url", {L"IconFile=" + shell32, L"IconIndex=12"});
     WriteUrl(L"local.url", {L"IconFile=" + localIcon});
     WriteUrl(L"web.url", {L"IconFile=" + server.WideUrl("/fav.ico")});
-    WriteUrl(L"webdll.url", {L"IconFile=" + server.WideUrl("/fav.ico?x.dll")});
+    WriteUrl(L"webdll.url", {L"IconFile=" + server.WideUrl("/lib.dll.ico")});
 
     FavoriteArray records;
     ASSERT_TRUE(Read(records));
@@ -288,12 +289,12 @@ TEST_F(Reading, IconSourcesThatGiveNoPicture)
         EXPECT_EQ(Snapshot(m_fav), before);
         DeleteFileW(file.c_str());
     }
-    // A page fetched but no picture: the report names the fetched file.
+    // A page fetched but no picture: the report names the fetched file (this object fetched s.url before).
     WriteUrl(L"s.url", {L"IconFile=" + server.WideUrl("/error.ico")});
     diagnostics::ResetDebugLog();
     DeleteFileW(LogPath().c_str());
     EXPECT_FALSE(Access::GetIconPicture(m_store, m_fav, L"s.url"));
-    EXPECT_NE(LogText().find(Fetched(L"s.url.ico")), std::wstring::npos);
+    EXPECT_NE(LogText().find(L"付加情報: " + Fetched(L"s.url(")), std::wstring::npos) << LogText();
 }
 
 TEST_F(Reading, MissingLocalIconInTheTreeLeavesEmptySourceAndTwoLines)
