@@ -19,7 +19,26 @@ namespace {
     return text.find(part) != std::wstring::npos;
 }
 
+// File names compare without regard to case, as the file system does.
+[[nodiscard]] std::wstring UpperName(const std::wstring& name)
+{
+    std::wstring upper = name;
+    if (!upper.empty())
+        CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    return upper;
+}
+
 } // namespace
+
+std::wstring CFavorites_::ReadingFetchName(const std::wstring& sFileName) const
+{
+    // Same-named shortcuts of different folders would share one temporary file, so every later one
+    // takes the next free "(n)": News.url, News.url(2), News.url(3) ...
+    std::wstring name = sFileName;
+    for (int n = 2; m_fetchedNames.count(UpperName(name)) != 0; ++n)
+        name = sFileName + L"(" + std::to_wstring(n) + L")";
+    return name;
+}
 
 platform::PicturePtr CFavorites_::GetIconPicture(const std::wstring& sPath, const std::wstring& sFileName)
 {
@@ -29,9 +48,11 @@ platform::PicturePtr CFavorites_::GetIconPicture(const std::wstring& sPath, cons
             ReadIconIni(sPath + L"\\" + sFileName, L"InternetShortcut", L"IconFile", L"", L"False");
         // The web test comes first, so a web address that holds ".dll" is fetched all the same.
         if (Contains(value, L"https://") || Contains(value, L"http://")) {
-            fetched = GetPicFromURL(value, sFileName);
+            const std::wstring name = ReadingFetchName(sFileName);
+            fetched = GetPicFromURL(value, name);
             if (fetched.empty())
                 return nullptr;
+            m_fetchedNames.insert(UpperName(name));
             platform::PicturePtr picture = platform::LoadPicture(fetched, platform::vbLPDefault);
             m_sIconPath = fetched;
             return picture;
