@@ -1,6 +1,8 @@
 // The borderless progress window: a message, a dark red bar and a counter of steps done and total.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,10 +29,21 @@ public:
     // What a test or a caller may read back.
     [[nodiscard]] std::wstring CounterText();
     [[nodiscard]] std::wstring MessageText();
+    [[nodiscard]] bool NumLabelVisible();
+    [[nodiscard]] bool BarVisible();
+    // The bar's place in pixels on the box's client area, and the box's client size.
+    [[nodiscard]] RECT BarRect();
+    [[nodiscard]] SIZE BoxSize();
+    [[nodiscard]] HWND hWnd();
 
 private:
-    frmProgress() = default;
+    frmProgress();
+    ~frmProgress();
+    frmProgress(const frmProgress&) = delete;
+    frmProgress& operator=(const frmProgress&) = delete;
+
     struct Impl;
+    Impl& Loaded();
     std::unique_ptr<Impl> m_impl;
 };
 

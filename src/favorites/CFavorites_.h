@@ -5,6 +5,7 @@
 #include "platform/Picture.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace platform { class Folder; }
@@ -44,21 +45,27 @@ public:
 private:
     friend struct CFavoritesTestAccess; // the tests reach the private readers through it
 
-    platform::PicturePtr GetIconPicture(const std::wstring& sFileName, const std::wstring& sFavPath);
+    platform::PicturePtr GetIconPicture(const std::wstring& sPath, const std::wstring& sFileName);
     std::wstring GetPicFromURL(const std::wstring& sURL, const std::wstring& sFileName);
     // sRaw is a text read as a Boolean ("True", "False" or a number); true skips TrimData.
     std::wstring ReadIconIni(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
                              const std::wstring& sDefault, const std::wstring& sRaw);
     std::wstring TrimData(const std::wstring& sValue, const std::wstring& sDefault);
     int16_t GetFavoriteNum(platform::Folder& oFolder);
-    bool GetFavoriteData(platform::Folder& oFolder, FavoriteArray& tFavorites, int16_t& iIndex);
+    bool GetFavoriteData(const std::wstring& sPath, platform::Folder& oFolder, FavoriteArray& tFavorites,
+                         int16_t& iNext);
+    // The name a shortcut's fetched icon is stored under, unique among the fetches of one reading.
+    std::wstring ReadingFetchName(const std::wstring& sFileName) const;
     bool CheckFileExist(const std::wstring& sFavPath, const std::wstring& sSavePath);
+    // Copies "IconFile" and "IconIndex" into "OriginalIcon" and "OriginalIndex" while nothing is kept.
+    void KeepOriginalIcon(const std::wstring& sShortcut);
     void PrepareSpecial();
 
     std::wstring m_sIconPath;
     int16_t m_iFavoriteNum = 0;
     std::wstring m_sURLDLL;
     std::wstring m_sShell32DLL;
+    std::set<std::wstring> m_fetchedNames; // upper-cased names fetched during the current reading
 };
 
 } // namespace favorites

@@ -21,6 +21,16 @@ struct CFavoritesTestAccess {
     {
         return store.CheckFileExist(folder, name);
     }
+    static platform::PicturePtr GetIconPicture(CFavorites_& store, const std::wstring& path, const std::wstring& name)
+    {
+        return store.GetIconPicture(path, name);
+    }
+    static std::wstring GetPicFromURL(CFavorites_& store, const std::wstring& url, const std::wstring& name)
+    {
+        return store.GetPicFromURL(url, name);
+    }
+    static std::wstring IconPath(const CFavorites_& store) { return store.m_sIconPath; }
+    static int16_t FavoriteNum(const CFavorites_& store) { return store.m_iFavoriteNum; }
 };
 
 } // namespace favorites

@@ -1,0 +1,96 @@
+// The first load: every Internet Shortcut under the Favorites folder read into the favorites array.
+#include "favorites/CFavorites_.h"
+
+#include "dialogs/frmProgress.h"
+#include "diagnostics/Common.h"
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+#include "platform/Int16.h"
+
+namespace favorites {
+
+namespace {
+
+constexpr const wchar_t* kSection = L"InternetShortcut";
+constexpr const wchar_t* kExtension = L".url";
+
+// Every occurrence of the part taken out, matched with exact case.
+[[nodiscard]] std::wstring RemoveAll(std::wstring text, const std::wstring& part)
+{
+    if (part.empty())
+        return text;
+    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at))
+        text.erase(at, part.size());
+    return text;
+}
+
+} // namespace
+
+bool CFavorites_::GetFavorites(const std::wstring& sFavPath, FavoriteArray& tFavorites)
+{
+    try {
+        platform::FileSystem fs;
+        platform::Folder folder = fs.GetFolder(sFavPath);
+        const int16_t n = GetFavoriteNum(folder);
+        // An empty tree gives no array to fill.
+        if (n <= 0)
+            platform::Raise(platform::errSubscript);
+        const int16_t maximum = platform::Add16(n, 1);
+        tFavorites.assign(static_cast<size_t>(n), FavoriteData{});
+        m_iFavoriteNum = n;
+        m_fetchedNames.clear();
+        dialogs::frmProgress::Instance().SetProgress(maximum);
+        int16_t iNext = 0;
+        (void)GetFavoriteData(sFavPath, folder, tFavorites, iNext);
+        return true;
+    } catch (...) {
+        diagnostics::ReportError(L"CFavorites_ - GetFavorites", L"");
+        return false;
+    }
+}
+
+int16_t CFavorites_::GetFavoriteNum(platform::Folder& oFolder)
+{
+    try {
+        int16_t count = platform::ToInt16(static_cast<long long>(oFolder.FileCount()));
+        for (platform::Folder& sub : oFolder.SubFolders())
+            count = platform::Add16(count, GetFavoriteNum(sub));
+        return count;
+    } catch (...) {
+        diagnostics::ReportError(L"CFavorites_ - GetFavoriteNum", oFolder.Name());
+        return 0;
+    }
+}
+
+bool CFavorites_::GetFavoriteData(const std::wstring& sPath, platform::Folder& oFolder, FavoriteArray& tFavorites,
+                                  int16_t& iNext)
+{
+    try {
+        for (platform::Folder& sub : oFolder.SubFolders())
+            (void)GetFavoriteData(sPath + L"\\" + sub.Name(), sub, tFavorites, iNext);
+        for (const platform::File& file : oFolder.Files()) {
+            const std::wstring& name = file.Name();
+            if (name.find(kExtension) == std::wstring::npos)
+                continue;
+            m_sIconPath.clear();
+            if (iNext < 0 || static_cast<size_t>(iNext) >= tFavorites.size())
+                platform::Raise(platform::errSubscript);
+            FavoriteData& record = tFavorites[static_cast<size_t>(iNext)];
+            record.sFavoriteName = RemoveAll(name, kExtension);
+            record.pBefore = GetIconPicture(sPath, name);
+            record.sIconFile = m_sIconPath;
+            record.sSubFolder = RemoveAll(sPath, GetFavoritesFolder());
+            const std::wstring shortcut = sPath + L"\\" + name;
+            record.iIconIndex = platform::TextToInt16(ReadIconIni(shortcut, kSection, L"IconIndex", L"0", L"False"));
+            record.sURL = ReadIconIni(shortcut, kSection, L"URL", L"", L"False");
+            iNext = platform::Add16(iNext, 1);
+            dialogs::frmProgress::Instance().AddProgress();
+        }
+        return true;
+    } catch (...) {
+        diagnostics::ReportError(L"CFavorites_ - GetFavoriteData", sPath);
+        return false;
+    }
+}
+
+} // namespace favorites

@@ -1,0 +1,95 @@
+// The main window's controls and their places on the skin.
+#include "mainwindow/frmMain.h"
+
+#include "platform/Color.h"
+#include "platform/Resources.h"
+#include "platform/Twips.h"
+#include "resources/resource.h"
+
+using namespace platform;
+
+namespace {
+
+FormOptions MainOptions()
+{
+    FormOptions o;
+    o.caption = L"ゆらぺんと";
+    o.width = 10800;
+    o.height = 9120;
+    o.left = 6570;
+    o.top = 3840;
+    o.showInTaskbar = true;
+    o.iconResource = IDI_PROGRAM;
+    return o;
+}
+
+} // namespace
+
+frmMain& frmMain::Instance()
+{
+    static frmMain form;
+    return form;
+}
+
+frmMain::frmMain() : Form(MainOptions()) { SetQuitOnUnload(true); }
+
+// Unloading runs the shut-down, which the base class can no longer reach once this part is gone.
+frmMain::~frmMain() { Unload(); }
+
+void frmMain::CreateHotSpot(Label& label, float left, float top, float width, float height)
+{
+    label.Move(left, top, width, height);
+    label.SetBackStyle(BackStyle::Transparent);
+    label.SetMouseIcon(LoadCursorResource(IDC_HOTSPOT));
+    AddLabel(label);
+}
+
+void frmMain::CreateControls()
+{
+    SetPicture(LoadBitmapResource(IDB_SKIN));
+
+    // The tree is created first so that it is first in the focus order.
+    tvwFavorites.reset();
+    tvwFavorites = std::make_unique<TreeView>(hWnd(), TwipsToPixelRect(430, 650, 4200, 4300));
+
+    picIcon.Create(*this, Place{5160, 1080, 615, 615}, BoxBorder::Sunken, false);
+    picIconAfter.Create(*this, Place{6360, 1080, 615, 615}, BoxBorder::Sunken, false);
+    picTemp.Create(*this, Place{5760, 360, 480, 480}, BoxBorder::None, false);
+    picTemp.SetBackColor(Color::Rgb(255, 255, 255));
+    picTemp.SetAutoSize(true);
+
+    // Entry points of the commands, right of the region: the user never sees them, so they are no tab stops
+    // (Tab would otherwise reach them unseen and Enter run them).
+    cmdSaveIcon.Create(*this, L"保存", Place{7680, 4560, 1095, 495}, false);
+    cmdSaveAll.Create(*this, L"全て保存", Place{7680, 5280, 1095, 495}, false);
+    cmdChange.Create(*this, L"変更", Place{7680, 6000, 1095, 495}, false);
+    cmdQuit.Create(*this, L"終了", Place{7680, 6720, 1095, 495}, false);
+    cmdQuit.Click = [this] { cmdQuit_Click(); };
+
+    CreateHotSpot(lblQuit, 6660, 320, 495, 495);
+    CreateHotSpot(lblSave, 2800, 6400, 870, 255);
+    CreateHotSpot(lblChange, 3915, 6400, 870, 255);
+    CreateHotSpot(lblUndo, 5640, 6240, 615, 615);
+    CreateHotSpot(lblUp, 1030, 5640, 495, 375);
+    CreateHotSpot(lblLeft, 720, 6000, 375, 495);
+    CreateHotSpot(lblDown, 1030, 6480, 495, 375);
+    CreateHotSpot(lblRight, 1560, 6000, 375, 495);
+    lblQuit.Click = [this] { lblQuit_Click(); };
+
+    // The covers are opaque; start-up gives them the skin's colours beneath them.
+    lblEndHide.Move(6600, 240, 615, 615);
+    AddLabel(lblEndHide);
+    lblButtonHide.Move(240, 5550, 6975, 1455);
+    AddLabel(lblButtonHide);
+
+    // Above the lower cover, so that it stays usable while the picker is shown.
+    CreateHotSpot(lblVersion, 6360, 6240, 615, 615);
+}
+
+std::optional<LRESULT> frmMain::ChildNotify(NMHDR* nm)
+{
+    LRESULT result = 0;
+    if (tvwFavorites && tvwFavorites->OnNotify(*nm, result))
+        return result;
+    return std::nullopt;
+}

@@ -1,0 +1,67 @@
+// The main window: the skinned, borderless start-up window whose unloading ends the program.
+#pragma once
+
+#include "favorites/CFavorites_.h"
+#include "favorites/FavoriteData.h"
+#include "platform/Controls.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/PictureBox.h"
+#include "platform/TreeView.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class frmMain : public platform::Form {
+public:
+    // The one window of the program, reached by the other windows through this.
+    static frmMain& Instance();
+    ~frmMain() override;
+
+    // Controls, places in twips on the window (see CreateControls).
+    std::unique_ptr<platform::TreeView> tvwFavorites;
+    platform::PictureBox picIcon;
+    platform::PictureBox picIconAfter;
+    platform::PictureBox picTemp;
+    platform::Button cmdSaveIcon;
+    platform::Button cmdSaveAll;
+    platform::Button cmdChange;
+    platform::Button cmdQuit;
+
+    // Hot spots and the two covers, in stacking order from the bottom.
+    platform::Label lblQuit{L"lblQuit"};
+    platform::Label lblSave{L"lblSave"};
+    platform::Label lblChange{L"lblChange"};
+    platform::Label lblUndo{L"lblUndo"};
+    platform::Label lblUp{L"lblUp"};
+    platform::Label lblLeft{L"lblLeft"};
+    platform::Label lblDown{L"lblDown"};
+    platform::Label lblRight{L"lblRight"};
+    platform::Label lblEndHide{L"lblEndHide"};
+    platform::Label lblButtonHide{L"lblButtonHide"};
+    platform::Label lblVersion{L"lblVersion"};
+
+    // Form-level state shared by the window's operations.
+    std::unique_ptr<favorites::CFavorites_> m_oFavorites;
+    favorites::FavoriteArray m_tFavorites;
+    std::wstring m_sFavPath;
+    bool m_bDragging = false;
+    float m_fDragX = 0;
+    float m_fDragY = 0;
+    int16_t m_iChangeIndex = 0;
+
+    void cmdQuit_Click();
+    void lblQuit_Click();
+
+protected:
+    void CreateControls() override;
+    void Form_Load() override;
+    void Form_Unload() override;
+    std::optional<LRESULT> ChildNotify(NMHDR* nm) override;
+
+private:
+    frmMain();
+    void CreateHotSpot(platform::Label& label, float left, float top, float width, float height);
+};

@@ -1,0 +1,494 @@
+// Saving a favorite's icon, keeping its old keys and restoring them, over real shortcut files and a local server.
+#include "favorites/CFavorites_.h"
+
+#include "diagnostics/Common.h"
+#include "platform/App.h"
+#include "platform/Text.h"
+#include "support/FavoritesRedirect.h"
+#include "support/HttpServer.h"
+#include "support/StoreAccess.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using favorites::CFavorites_;
+using favorites::CFavoritesTestAccess;
+using favorites::FavoriteData;
+using testsupport::HttpServer;
+using testsupport::ReadBytes;
+using testsupport::TempTree;
+
+namespace {
+
+constexpr size_t kLogRecord = 228;
+
+void Put(std::string& out, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+// A 16 x 16, 32-bit icon file of one colour; the colour tells the copies apart.
+std::string IconBytes(uint8_t shade)
+{
+    std::string image;
+    Put(image, 40, 4);
+    Put(image, 16, 4);
+    Put(image, 32, 4);
+    Put(image, 1, 2);
+    Put(image, 32, 2);
+    Put(image, 0, 24);
+    for (int i = 0; i < 16 * 16; ++i)
+        Put(image, 0xff000000u | shade, 4);
+    image.append(16 * 4, '\0'); // an opaque mask
+    std::string file;
+    Put(file, 0, 2);
+    Put(file, 1, 2);
+    Put(file, 1, 2);
+    Put(file, 16, 1);
+    Put(file, 16, 1);
+    Put(file, 0, 2);
+    Put(file, 1, 2);
+    Put(file, 32, 2);
+    Put(file, static_cast<uint32_t>(image.size()), 4);
+    Put(file, 22, 4);
+    return file + image;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring LogPath() { return platform::ProgramFolder() + L"\\DebugLog.txt"; }
+
+// The texts of the log's entries, the header record left out.
+std::vector<std::wstring> LogEntries()
+{
+    const std::string file = ReadBytes(LogPath());
+    std::vector<std::wstring> entries;
+    for (size_t at = kLogRecord; at + kLogRecord <= file.size(); at += kLogRecord)
+        entries.push_back(platform::TrimSpaces(platform::FromAnsi(file.substr(at + 26, 200))));
+    return entries;
+}
+
+// A case's text as a test name.
+std::string CaseName(std::string name)
+{
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
+// The report's extra text is the expected one, or as much of it as the log's 200-byte field kept.
+testing::AssertionResult CarriesInfo(const std::wstring& entry, const std::wstring& info)
+{
+    const std::wstring mark = L"付加情報: ";
+    const size_t at = entry.find(mark);
+    if (at == std::wstring::npos)
+        return testing::AssertionFailure() << "no extra text in the report";
+    std::wstring extra = entry.substr(at + mark.size());
+    if (extra.size() >= 2 && extra.compare(extra.size() - 2, 2, L" ]") == 0)
+        extra.erase(extra.size() - 2);
+    if (extra.size() < std::min<size_t>(info.size(), 40) || info.rfind(extra, 0) != 0)
+        return testing::AssertionFailure() << "the extra text is not the expected path";
+    return testing::AssertionSuccess();
+}
+
+// A Favorites folder with a subfolder, its mirrored save folder, and the shell pointed at it.
+class SaveRestore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        diagnostics::ResetDebugLog();
+        DeleteFileW(LogPath().c_str());
+        tree.MakeFolder(L"Favorites\\日本");
+        tree.MakeFolder(L"SavedIEIcon\\日本");
+    }
+    void TearDown() override
+    {
+        diagnostics::ResetDebugLog();
+        DeleteFileW(LogPath().c_str());
+    }
+
+    // The record as the reading leaves it for a shortcut in the subfolder.
+    FavoriteData Record(const std::wstring& iconFile) const
+    {
+        FavoriteData tFav;
+        tFav.sFavoriteName = kName;
+        tFav.sSubFolder = L"\\日本";
+        tFav.sIconFile = iconFile;
+        return tFav;
+    }
+    std::wstring Shortcut() const { return tree.Path(L"Favorites\\日本\\" + kName + L".url"); }
+    std::wstring WriteShortcut(std::initializer_list<std::wstring_view> lines) const
+    {
+        return tree.WriteUrl(L"Favorites\\日本\\" + kName + L".url", lines);
+    }
+    // The saved copy's path exactly as the store builds it, "\..\" step included.
+    std::wstring SavedCopy() const { return favorites + L"\\..\\SavedIEIcon\\日本\\" + kName + L".ico"; }
+    std::wstring Key(const std::wstring& key, const std::wstring& sDefault = L"<none>")
+    {
+        return CFavoritesTestAccess::ReadIconIni(store, Shortcut(), key, sDefault);
+    }
+    std::wstring Chosen(const std::wstring& name, uint8_t shade) const
+    {
+        return tree.WriteRaw(L"chosen\\" + name, IconBytes(shade));
+    }
+
+    const std::wstring kName = L"ニュース";
+    TempTree tree;
+    const std::wstring favorites = tree.Path(L"Favorites");
+    testsupport::FavoritesRedirect redirect{favorites};
+    CFavorites_ store;
+};
+
+TEST_F(SaveRestore, FirstAndSecondSaveOfAWebIcon)
+{
+    WriteShortcut({L"URL=http://127.0.0.1/news/", L"IconFile=http://127.0.0.1/favicon.ico", L"IconIndex=1"});
+    const std::wstring fetched = tree.WriteRaw(L"fetched\\" + kName + L".url.ico", IconBytes(0x11));
+
+    FavoriteData tFav = Record(fetched);
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x11));
+    EXPECT_EQ(Key(L"OriginalIcon"), L"http://127.0.0.1/favicon.ico");
+    EXPECT_EQ(Key(L"OriginalIndex"), L"1");
+    EXPECT_EQ(Key(L"IconFile"), SavedCopy());
+    EXPECT_EQ(Key(L"IconIndex"), L"0");
+    EXPECT_EQ(tFav.sIconFile, SavedCopy());
+
+    tFav.sIconFile = Chosen(L"other.ico", 0x22);
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x22));
+    EXPECT_EQ(Key(L"OriginalIcon"), L"http://127.0.0.1/favicon.ico");
+    EXPECT_EQ(Key(L"OriginalIndex"), L"1");
+    EXPECT_EQ(Key(L"IconFile"), SavedCopy());
+    EXPECT_EQ(tFav.sIconFile, SavedCopy());
+    EXPECT_TRUE(LogEntries().empty());
+}
+
+TEST_F(SaveRestore, SourceThatIsTheDestinationIsNotCopied)
+{
+    WriteShortcut({L"URL=http://127.0.0.1/"});
+    tree.WriteRaw(L"SavedIEIcon\\日本\\" + kName + L".ico", IconBytes(0x33));
+    FavoriteData tFav = Record(SavedCopy());
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x33));
+    EXPECT_EQ(Key(L"IconFile"), SavedCopy());
+    EXPECT_EQ(Key(L"IconIndex"), L"0");
+
+    // Equal texts copy nothing at all, so not even a missing file is noticed.
+    DeleteFileW(SavedCopy().c_str());
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    EXPECT_FALSE(Exists(SavedCopy()));
+    EXPECT_TRUE(LogEntries().empty());
+}
+
+TEST_F(SaveRestore, ChoosingTheSavedCopyUnderAnotherSpellingLeavesItIntact)
+{
+    WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico", L"IconIndex=0"});
+    tree.WriteRaw(L"SavedIEIcon\\日本\\" + kName + L".ico", IconBytes(0x44));
+    // As the file dialog gives it: no "\..\" step, and the case as the user typed it.
+    FavoriteData tFav = Record(tree.Path(L"SAVEDIEICON\\日本\\" + kName + L".ICO"));
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x44));
+    EXPECT_EQ(Key(L"IconFile"), SavedCopy());
+    EXPECT_EQ(Key(L"OriginalIcon"), L"C:\\old.ico");
+    EXPECT_EQ(tFav.sIconFile, SavedCopy());
+    EXPECT_TRUE(LogEntries().empty());
+}
+
+TEST_F(SaveRestore, WithoutIconFileSavedTwiceThenRestored)
+{
+    WriteShortcut({L"URL=http://127.0.0.1/"});
+    FavoriteData tFav = Record(Chosen(L"a.ico", 0x55));
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    // Kept empty, and the kept keys written before the new ones.
+    const std::string first = ReadBytes(Shortcut());
+    const size_t keptAt = first.find("OriginalIcon=\r\nOriginalIndex=\r\n");
+    ASSERT_NE(keptAt, std::string::npos) << first;
+    EXPECT_LT(keptAt, first.find("IconFile="));
+    EXPECT_LT(first.find("IconFile="), first.find("IconIndex=0"));
+
+    // An empty kept icon counts as nothing kept: the second save keeps the first save's copy.
+    tFav.sIconFile = Chosen(L"b.ico", 0x66);
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    EXPECT_EQ(Key(L"OriginalIcon"), SavedCopy());
+    EXPECT_EQ(Key(L"OriginalIndex"), L"0");
+
+    ASSERT_EQ(store.GetFavoritesFolder(), favorites);
+    tFav.pBefore = nullptr;
+    tFav.iIconIndex = 9;
+    ASSERT_TRUE(store.RestoreIcon(tFav));
+    EXPECT_EQ(tFav.sIconFile, SavedCopy());
+    EXPECT_EQ(tFav.iIconIndex, 0);
+    EXPECT_NE(tFav.pBefore, nullptr);
+    EXPECT_EQ(Key(L"IconFile"), SavedCopy());
+    EXPECT_EQ(Key(L"IconIndex"), L"0");
+    EXPECT_EQ(Key(L"OriginalIcon"), SavedCopy());
+}
+
+struct KeepCase {
+    const char* name;
+    std::vector<std::wstring> lines;
+    std::wstring keptIcon;
+    std::wstring keptIndex;
+};
+
+class KeepingRule : public SaveRestore, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(KeepingRule, AppliesAtEverySaveWhileNothingIsKept)
+{
+    const KeepCase& c = GetParam();
+    std::wstring text = L"[InternetShortcut]\r\nURL=http://127.0.0.1/\r\n";
+    for (const auto& line : c.lines)
+        text += line + L"\r\n";
+    tree.WriteText(L"Favorites\\日本\\" + kName + L".url", text);
+
+    FavoriteData tFav = Record(store.Shell32DLL());
+    tFav.iIconIndex = 35;
+    ASSERT_TRUE(store.SaveIconDLL(favorites, tFav));
+    const std::string file = ReadBytes(Shortcut());
+    EXPECT_NE(file.find(testsupport::ToCp932(L"OriginalIcon=" + c.keptIcon + L"\r\n")), std::string::npos) << file;
+    EXPECT_NE(file.find(testsupport::ToCp932(L"OriginalIndex=" + c.keptIndex + L"\r\n")), std::string::npos) << file;
+    EXPECT_EQ(Key(L"IconFile"), store.Shell32DLL());
+    EXPECT_EQ(Key(L"IconIndex"), L"35");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepingRule,
+    ::testing::Values(
+        KeepCase{"absent", {L"IconFile=C:\\a.ico", L"IconIndex=2"}, L"C:\\a.ico", L"2"},
+        KeepCase{"empty", {L"OriginalIcon=", L"OriginalIndex=7", L"IconFile=C:\\a.ico", L"IconIndex=2"}, L"C:\\a.ico",
+                 L"2"},
+        KeepCase{"stored as -1", {L"OriginalIcon=-1", L"OriginalIndex=7", L"IconFile=C:\\a.ico", L"IconIndex=2"},
+                 L"C:\\a.ico", L"2"},
+        KeepCase{"kept already", {L"OriginalIcon=C:\\kept.ico", L"OriginalIndex=7", L"IconFile=C:\\a.ico"},
+                 L"C:\\kept.ico", L"7"},
+        KeepCase{"no icon keys at all", {}, L"", L""},
+        KeepCase{"remark and tab cut", {L"IconFile=C:\\a.ico ;remark", L"IconIndex= 4\tremark"}, L"C:\\a.ico", L"4"},
+        KeepCase{"IconFile itself -1", {L"IconFile=-1", L"IconIndex=3"}, L"-1", L"3"}),
+    [](const auto& info) { return CaseName(info.param.name); });
+
+TEST_F(SaveRestore, SaveIconDllPointsAtTheLibraryAndMakesNoFile)
+{
+    WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=http://127.0.0.1/favicon.ico", L"IconIndex=1"});
+    FavoriteData tFav = Record(store.Shell32DLL());
+    tFav.iIconIndex = 35;
+    ASSERT_TRUE(store.SaveIconDLL(favorites, tFav));
+    EXPECT_EQ(Key(L"IconFile"), store.Shell32DLL());
+    EXPECT_EQ(Key(L"IconIndex"), L"35");
+    EXPECT_EQ(Key(L"OriginalIcon"), L"http://127.0.0.1/favicon.ico");
+    EXPECT_EQ(tFav.sIconFile, store.Shell32DLL());
+    EXPECT_FALSE(Exists(SavedCopy()));
+
+    tFav.iIconIndex = -3;
+    ASSERT_TRUE(store.SaveIconDLL(favorites, tFav));
+    EXPECT_EQ(Key(L"IconIndex"), L"-3");
+    EXPECT_EQ(Key(L"OriginalIndex"), L"1");
+}
+
+TEST_F(SaveRestore, MissingSourceFileIsReportedAndWritesNothing)
+{
+    const std::wstring path = WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico"});
+    const std::string before = ReadBytes(path);
+    tree.MakeFolder(L"chosen");
+    FavoriteData tFav = Record(tree.Path(L"chosen\\無い.ico"));
+    EXPECT_FALSE(store.SaveIcon(favorites, tFav));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(tFav.sIconFile, tree.Path(L"chosen\\無い.ico"));
+    EXPECT_FALSE(Exists(SavedCopy()));
+    const auto entries = LogEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].rfind(L"CFavorites_ - SaveIcon 関数でエラー発生（53）", 0), 0u) << entries[0];
+    EXPECT_TRUE(CarriesInfo(entries[0], SavedCopy()));
+    EXPECT_EQ(entries[1], L"パス名が長すぎる可能性があります");
+}
+
+TEST_F(SaveRestore, MissingSaveSubfolderIsMadeOneLevelOnly)
+{
+    tree.WriteUrl(L"Favorites\\新\\深い\\a.url", {L"URL=http://127.0.0.1/"});
+    FavoriteData tFav = Record(Chosen(L"a.ico", 0x12));
+    tFav.sFavoriteName = L"a";
+    tFav.sSubFolder = L"\\新";
+    tree.WriteUrl(L"Favorites\\新\\a.url", {L"URL=http://127.0.0.1/"});
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    EXPECT_EQ(ReadBytes(tree.Path(L"SavedIEIcon\\新\\a.ico")), IconBytes(0x12));
+
+    tFav.sSubFolder = L"\\新\\深い\\もっと";
+    tree.WriteUrl(L"Favorites\\新\\深い\\もっと\\a.url", {L"URL=http://127.0.0.1/"});
+    EXPECT_FALSE(store.SaveIcon(favorites, tFav));
+    EXPECT_FALSE(Exists(tree.Path(L"SavedIEIcon\\新\\深い")));
+}
+
+TEST_F(SaveRestore, ReadOnlyShortcutRefusesTheWritesWithoutReport)
+{
+    const std::wstring path = WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico"});
+    const std::string before = ReadBytes(path);
+    testsupport::SetReadOnly(path, true);
+    FavoriteData tFav = Record(Chosen(L"a.ico", 0x77));
+    EXPECT_TRUE(store.SaveIcon(favorites, tFav));
+    EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x77));
+    EXPECT_TRUE(store.SaveIconDLL(favorites, tFav));
+    EXPECT_TRUE(store.RestoreIcon(tFav));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_TRUE(LogEntries().empty());
+}
+
+TEST_F(SaveRestore, DeletedShortcutIsRefusedAndNotRecreated)
+{
+    FavoriteData tFav = Record(Chosen(L"a.ico", 0x13));
+    tFav.iIconIndex = 4;
+    const FavoriteData before = tFav;
+    EXPECT_FALSE(store.SaveIcon(favorites, tFav));
+    EXPECT_FALSE(store.SaveIconDLL(favorites, tFav));
+    EXPECT_FALSE(store.RestoreIcon(tFav));
+    EXPECT_FALSE(Exists(Shortcut()));
+    EXPECT_FALSE(Exists(SavedCopy()));
+    EXPECT_EQ(tFav.sIconFile, before.sIconFile);
+    EXPECT_EQ(tFav.iIconIndex, 4);
+
+    const auto entries = LogEntries();
+    std::vector<std::wstring> reports;
+    for (const auto& e : entries)
+        if (e.find(L"関数でエラー発生") != std::wstring::npos)
+            reports.push_back(e);
+    ASSERT_EQ(reports.size(), 3u);
+    const wchar_t* where[] = {L"CFavorites_ - SaveIcon ", L"CFavorites_ - SaveIconDLL ", L"CFavorites_ - RestoreIcon "};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(reports[i].rfind(where[i], 0), 0u) << reports[i];
+        EXPECT_TRUE(CarriesInfo(reports[i], Shortcut()));
+    }
+}
+
+// What a restore must give, and which keys it must leave in the shortcut.
+struct RestoreCase {
+    const char* name;
+    // The kept keys as lines of the shortcut; "{web}" stands for the local server's address.
+    std::vector<std::wstring> kept;
+    bool result;
+    bool written; // "IconFile" and "IconIndex" carry the kept values afterwards
+    std::wstring iconFile; // the record's sIconFile afterwards; "{fetched}", "{url.dll}", "{kept}", "{web}"
+    enum Picture { Unchanged, Loaded, Cleared } picture;
+    int16_t index;
+    size_t reports;
+};
+
+std::wstring Fill(std::wstring text, const std::wstring& name, const std::wstring& value)
+{
+    return platform::ReplaceAll(text, name, value);
+}
+
+class Restore : public SaveRestore, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(Restore, GivesTheKeptIconBack)
+{
+    const RestoreCase& c = GetParam();
+    HttpServer server;
+    server.Serve("/favicon.ico", IconBytes(0x88));
+    server.ServeErrorPage("/errorpage.ico");
+    const std::wstring keptIcon = tree.WriteRaw(L"icons\\kept.ico", IconBytes(0x99));
+    const std::string dead = HttpServer::ClosedPortUrl("/favicon.ico");
+    auto fill = [&](std::wstring text) {
+        text = Fill(text, L"{web}", server.WideUrl("/favicon.ico"));
+        text = Fill(text, L"{404}", server.WideUrl("/missing.ico"));
+        text = Fill(text, L"{page}", server.WideUrl("/errorpage.ico"));
+        text = Fill(text, L"{dead}", std::wstring(dead.begin(), dead.end()));
+        text = Fill(text, L"{kept}", keptIcon);
+        text = Fill(text, L"{gone}", tree.Path(L"icons\\gone.ico"));
+        text = Fill(text, L"{url.dll}", store.URLDLL());
+        text = Fill(text, L"{fetched}", CFavorites_::TempFolderPath() + L"\\" + kName + L".ico");
+        return text;
+    };
+    std::wstring text = L"[InternetShortcut]\r\nURL=http://127.0.0.1/\r\nIconFile=C:\\now.ico\r\nIconIndex=5\r\n";
+    std::wstring keptIconValue = store.URLDLL();
+    std::wstring keptIndexValue = L"0";
+    for (const auto& line : c.kept) {
+        const std::wstring filled = fill(line);
+        text += filled + L"\r\n";
+        const std::wstring value = filled.substr(filled.find(L'=') + 1);
+        if (filled.rfind(L"OriginalIcon=", 0) == 0 && !value.empty())
+            keptIconValue = value;
+        if (filled.rfind(L"OriginalIndex=", 0) == 0 && !value.empty())
+            keptIndexValue = value;
+    }
+    tree.WriteText(L"Favorites\\日本\\" + kName + L".url", text);
+    DeleteFileW((CFavorites_::TempFolderPath() + L"\\" + kName + L".ico").c_str());
+    const std::string before = ReadBytes(Shortcut());
+    const std::wstring keptIconBefore = Key(L"OriginalIcon");
+    const std::wstring keptIndexBefore = Key(L"OriginalIndex");
+
+    FavoriteData tFav = Record(L"C:\\now.ico");
+    tFav.iIconIndex = 5;
+    const platform::PicturePtr old = platform::Picture::FromIcon(platform::IconHandle(CopyIcon(LoadIconA(nullptr, IDI_APPLICATION))));
+    tFav.pBefore = old;
+
+    EXPECT_EQ(store.RestoreIcon(tFav), c.result);
+    EXPECT_EQ(tFav.sIconFile, fill(c.iconFile));
+    EXPECT_EQ(tFav.iIconIndex, c.index);
+    switch (c.picture) {
+    case RestoreCase::Unchanged: EXPECT_EQ(tFav.pBefore, old); break;
+    case RestoreCase::Loaded: EXPECT_TRUE(tFav.pBefore && tFav.pBefore != old); break;
+    case RestoreCase::Cleared: EXPECT_EQ(tFav.pBefore, nullptr); break;
+    }
+    if (c.written) {
+        EXPECT_EQ(Key(L"IconFile"), platform::TrimSpaces(keptIconValue.substr(0, keptIconValue.find_first_of(L";\t"))));
+        EXPECT_EQ(Key(L"IconIndex"),
+                  platform::TrimSpaces(keptIndexValue.substr(0, keptIndexValue.find_first_of(L";\t"))));
+    } else {
+        EXPECT_EQ(ReadBytes(Shortcut()), before);
+    }
+    // The kept keys stay as they were.
+    EXPECT_EQ(Key(L"OriginalIcon"), keptIconBefore);
+    EXPECT_EQ(Key(L"OriginalIndex"), keptIndexBefore);
+    EXPECT_EQ(LogEntries().size(), c.reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Restore,
+    ::testing::Values(
+        RestoreCase{"nothing kept", {}, true, true, L"{url.dll}", RestoreCase::Unchanged, 0, 0},
+        RestoreCase{"kept empty", {L"OriginalIcon=", L"OriginalIndex="}, true, true, L"{url.dll}",
+                    RestoreCase::Unchanged, 0, 0},
+        RestoreCase{"icon library", {L"OriginalIcon={url.dll}", L"OriginalIndex=-12"}, true, true, L"{url.dll}",
+                    RestoreCase::Unchanged, -12, 0},
+        RestoreCase{"web address fetched under the favorite's name", {L"OriginalIcon={web}", L"OriginalIndex=1"},
+                    true, true, L"{fetched}", RestoreCase::Loaded, 1, 0},
+        RestoreCase{"web address unreachable", {L"OriginalIcon={dead}", L"OriginalIndex=2"}, true, true, L"",
+                    RestoreCase::Cleared, 2, 0},
+        RestoreCase{"web address answering 404", {L"OriginalIcon={404}", L"OriginalIndex=2"}, false, false,
+                    L"C:\\now.ico", RestoreCase::Unchanged, 5, 1},
+        RestoreCase{"web address answering no picture", {L"OriginalIcon={page}", L"OriginalIndex=2"}, false, false,
+                    L"C:\\now.ico", RestoreCase::Unchanged, 5, 1},
+        RestoreCase{"local icon present", {L"OriginalIcon={kept}", L"OriginalIndex=0"}, true, true, L"{kept}",
+                    RestoreCase::Loaded, 0, 0},
+        RestoreCase{"local icon gone", {L"OriginalIcon={gone}", L"OriginalIndex=0"}, true, true, L"{gone}",
+                    RestoreCase::Unchanged, 0, 1},
+        RestoreCase{"index no number", {L"OriginalIcon={url.dll}", L"OriginalIndex=abc"}, false, false, L"{url.dll}",
+                    RestoreCase::Unchanged, 5, 1},
+        RestoreCase{"index beyond 16 bits", {L"OriginalIcon={kept}", L"OriginalIndex=40000"}, false, false,
+                    L"{kept}", RestoreCase::Loaded, 5, 1},
+        RestoreCase{"remark and tab cut", {L"OriginalIcon={url.dll} ;remark", L"OriginalIndex= 7\tremark"}, true, true,
+                    L"{url.dll}", RestoreCase::Unchanged, 7, 0}),
+    [](const auto& info) { return CaseName(info.param.name); });
+
+TEST_F(SaveRestore, RestoredWebIconIsFetchedByTheFavoritesNameOnly)
+{
+    HttpServer server;
+    server.Serve("/favicon.ico", IconBytes(0xaa));
+    WriteShortcut({L"URL=http://127.0.0.1/", L"OriginalIcon=" + server.WideUrl("/favicon.ico"), L"OriginalIndex=0"});
+    const std::wstring temp = CFavorites_::TempFolderPath();
+    DeleteFileW((temp + L"\\" + kName + L".url.ico").c_str());
+    FavoriteData tFav = Record(L"");
+    ASSERT_TRUE(store.RestoreIcon(tFav));
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(ReadBytes(temp + L"\\" + kName + L".ico"), IconBytes(0xaa));
+    EXPECT_FALSE(Exists(temp + L"\\" + kName + L".url.ico"));
+    EXPECT_EQ(Key(L"IconFile"), server.WideUrl("/favicon.ico"));
+}
+
+} // namespace
