@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,6 +186,8 @@ struct PruneCase {
     std::vector<std::wstring> saved;
     std::set<std::wstring> kept;
 };
+
+void PrintTo(const PruneCase& c, std::ostream* os) { *os << c.name; }
 
 const PruneCase kPruneCases[] = {
     {"ShortcutKeepsItsIcon", {L"X.url"}, {L"X.ico"}, {L"X.ico"}},
