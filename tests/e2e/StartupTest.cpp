@@ -1,10 +1,16 @@
-// The real program from outside: its window appears, a second copy ends at once, the close mark ends it.
+// The real program from outside: its window appears, a second copy ends at once, the close mark ends it; the
+// start-up under its progress window or with its failure notice; the shut-down's upkeep and its end.
 #include "platform/Text.h"
+#include "support/FavoritesRedirect.h"
+#include "support/TempTree.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -19,6 +25,24 @@ std::string ProgramPath()
         if (c == '/')
             c = '\\';
     return path;
+}
+
+// A dialog of the program: the progress window holds a progress-bar control, the message window none.
+HWND FindDialog(DWORD pid, bool progress, bool visible = true)
+{
+    const std::string caption = platform::ToAnsi(L"ゆらぺんと");
+    for (HWND w = FindWindowExA(nullptr, nullptr, "platform.Form", nullptr); w;
+         w = FindWindowExA(nullptr, w, "platform.Form", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        char text[64] = {};
+        GetWindowTextA(w, text, sizeof(text));
+        if (owner != pid || (visible && !IsWindowVisible(w)) || text == caption)
+            continue;
+        if ((FindWindowExA(w, nullptr, "msctls_progress32", nullptr) != nullptr) == progress)
+            return w;
+    }
+    return nullptr;
 }
 
 class Program {
@@ -55,7 +79,9 @@ public:
     }
     [[nodiscard]] DWORD Id() const { return m_pi.dwProcessId; }
 
-    // The program's visible main window, waited for up to `ms`.
+    // The program's main window once start-up is through, waited for up to `ms`. The window shows enabled for a
+    // moment before start-up disables it, so it counts only once the message window is loaded (which comes
+    // after) and no progress window shows.
     [[nodiscard]] HWND WaitForWindow(DWORD ms) const
     {
         const std::string caption = platform::ToAnsi(L"ゆらぺんと");
@@ -64,7 +90,8 @@ public:
                  w = FindWindowExA(nullptr, w, "platform.Form", caption.c_str())) {
                 DWORD pid = 0;
                 GetWindowThreadProcessId(w, &pid);
-                if (pid == Id() && IsWindowVisible(w) && IsWindowEnabled(w))
+                if (pid == Id() && IsWindowVisible(w) && IsWindowEnabled(w) && FindDialog(pid, false, false) &&
+                    !FindDialog(pid, true))
                     return w;
             }
             Sleep(50);
@@ -95,7 +122,19 @@ void ClickClient(HWND hwnd, int x, int y)
     PostMessageA(hwnd, WM_LBUTTONUP, 0, lp);
 }
 
-TEST(Program, RunsAloneAndEndsAtTheCloseMark)
+// A Favorites folder of the test's own, with one shortcut, so that start-up reads it without a notice.
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        tree.WriteUrl(L"Favorites\\Example.url", {L"URL=http://127.0.0.1/"});
+        redirect = std::make_unique<testsupport::FavoritesRedirect>(tree.Path(L"Favorites"));
+    }
+    testsupport::TempTree tree;
+    std::unique_ptr<testsupport::FavoritesRedirect> redirect;
+};
+
+TEST_F(ProgramTest, RunsAloneAndEndsAtTheCloseMark)
 {
     Program first;
     ASSERT_TRUE(first.Started()) << GetLastError();
@@ -119,7 +158,7 @@ TEST(Program, RunsAloneAndEndsAtTheCloseMark)
     EXPECT_EQ(CountMainWindows(), 0);
 }
 
-TEST(Program, EndsWhenItsWindowIsClosed)
+TEST_F(ProgramTest, EndsWhenItsWindowIsClosed)
 {
     Program program;
     ASSERT_TRUE(program.Started());
@@ -128,6 +167,155 @@ TEST(Program, EndsWhenItsWindowIsClosed)
     PostMessageA(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.EndsWithin(20000));
     EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+// The program's folder, where its temporary folder and its log lie.
+std::filesystem::path ProgramFolder() { return std::filesystem::path(ProgramPath()).parent_path(); }
+
+size_t CountInLog(const std::string& text)
+{
+    const std::string log = testsupport::ReadBytes((ProgramFolder() / L"DebugLog.txt").wstring());
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+HWND WaitForDialog(const Program& program, bool progress, DWORD ms)
+{
+    for (DWORD waited = 0; waited <= ms; waited += 20) {
+        if (HWND w = FindDialog(program.Id(), progress))
+            return w;
+        if (program.EndsWithin(0))
+            return nullptr;
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+HWND FindMainWindow(const Program& program)
+{
+    const std::string caption = platform::ToAnsi(L"ゆらぺんと");
+    for (HWND w = FindWindowExA(nullptr, nullptr, "platform.Form", caption.c_str()); w;
+         w = FindWindowExA(nullptr, w, "platform.Form", caption.c_str())) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == program.Id())
+            return w;
+    }
+    return nullptr;
+}
+
+RECT TreeRect(HWND main)
+{
+    RECT rc{};
+    GetWindowRect(FindWindowExA(main, nullptr, "SysTreeView32", nullptr), &rc);
+    return rc;
+}
+
+// The close mark's hot spot: 6660, 320, 495 x 495 twips at 15 twips per pixel.
+void ClickCloseMark(HWND main) { ClickClient(main, (6660 + 495 / 2) / 15, (320 + 495 / 2) / 15); }
+
+class FixtureTest : public testing::Test {
+protected:
+    void Redirect() { redirect = std::make_unique<testsupport::FavoritesRedirect>(tree.Path(L"Favorites")); }
+    testsupport::TempTree tree;
+    std::unique_ptr<testsupport::FavoritesRedirect> redirect;
+};
+
+TEST_F(FixtureTest, AFavoritesTreeWithoutAnyFileGivesTheNoticeThenTheProgramEnds)
+{
+    tree.MakeFolder(L"Favorites\\Empty");
+    Redirect();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    HWND notice = WaitForDialog(program, false, 20000);
+    ASSERT_NE(notice, nullptr);
+    HWND main = FindMainWindow(program);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_FALSE(IsWindowEnabled(main)); // nothing can start while the notice shows
+    RECT place{};
+    GetWindowRect(notice, &place);
+    const RECT tree = TreeRect(main);
+    EXPECT_EQ(place.left, tree.left);
+    EXPECT_EQ(place.top, tree.top);
+
+    // "OK": 1440, 3600, 1215 x 255 twips on the message window.
+    ClickClient(notice, (1440 + 1215 / 2) / 15, (3600 + 255 / 2) / 15);
+    ASSERT_TRUE(program.EndsWithin(20000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+TEST_F(FixtureTest, ReadingShowsTheProgressWindowUntilTheWindowTakesInput)
+{
+    // Enough shortcuts that the reading lasts a while under the progress window.
+    for (int i = 0; i < 150; ++i)
+        tree.WriteUrl(L"Favorites\\Site" + std::to_wstring(i) + L".url", {L"URL=http://127.0.0.1/"});
+    Redirect();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    EXPECT_NE(WaitForDialog(program, true, 20000), nullptr);
+    HWND main = program.WaitForWindow(20000);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(FindDialog(program.Id(), true), nullptr);
+    EXPECT_EQ(FindDialog(program.Id(), false), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.EndsWithin(20000));
+}
+
+TEST_F(FixtureTest, ShutDownEmptiesTheTemporaryFolderPrunesTheSaveFolderAndPausesUnderItsProgressWindow)
+{
+    tree.WriteUrl(L"Favorites\\Kept.url", {L"URL=http://127.0.0.1/"});
+    const std::wstring kept = tree.WriteText(L"SavedIEIcon\\Kept.ico", L"x");
+    const std::wstring orphan = tree.WriteText(L"SavedIEIcon\\Gone.ico", L"x");
+    const std::wstring orphanFolder = tree.WriteText(L"SavedIEIcon\\Removed\\Old.ico", L"x");
+    Redirect();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    HWND main = program.WaitForWindow(20000);
+    ASSERT_NE(main, nullptr);
+    const std::wstring fetched = (ProgramFolder() / L"Temp" / L"e2e-fetched.ico").wstring();
+    testsupport::WriteBytes(fetched, "x");
+    const size_t reports = CountInLog("frmMain - Form_Unload");
+
+    const auto start = std::chrono::steady_clock::now();
+    ClickCloseMark(main);
+    HWND progress = WaitForDialog(program, true, 20000);
+    ASSERT_NE(progress, nullptr);
+    RECT place{};
+    GetWindowRect(progress, &place);
+    ASSERT_TRUE(program.EndsWithin(20000));
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500);
+    EXPECT_EQ(place.left, 438 + 29); // the window's place plus the tree's
+    EXPECT_EQ(place.top, 256 + 43);
+    EXPECT_FALSE(std::filesystem::exists(fetched));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_FALSE(std::filesystem::exists(orphan));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(orphanFolder).parent_path()));
+    EXPECT_EQ(CountInLog("frmMain - Form_Unload"), reports);
+}
+
+TEST_F(FixtureTest, AMissingSaveFolderAtShutDownIsReportedOnceAndTheProgramStillEnds)
+{
+    tree.WriteUrl(L"Favorites\\Kept.url", {L"URL=http://127.0.0.1/"});
+    Redirect();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    HWND main = program.WaitForWindow(20000);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(std::filesystem::exists(tree.Path(L"SavedIEIcon")));
+    std::filesystem::remove_all(tree.Path(L"SavedIEIcon"));
+    ASSERT_FALSE(std::filesystem::exists(tree.Path(L"SavedIEIcon")));
+    const size_t reports = CountInLog("frmMain - Form_Unload");
+    ClickCloseMark(main);
+    ASSERT_TRUE(program.EndsWithin(20000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_EQ(CountInLog("frmMain - Form_Unload"), reports + 1);
 }
 
 } // namespace
