@@ -5,6 +5,7 @@
 #include "favorites/FavoriteData.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/ImageList.h"
 #include "platform/Label.h"
 #include "platform/PictureBox.h"
 #include "platform/TreeView.h"
@@ -21,6 +22,8 @@ public:
     ~frmMain() override;
 
     // Controls, places in twips on the window (see CreateControls).
+    // The tree's pictures: "FOLD" and one per favorite (declared first, as the tree uses it to the end).
+    platform::ImageList imlIcons{16, 16};
     std::unique_ptr<platform::TreeView> tvwFavorites;
     platform::PictureBox picIcon;
     platform::PictureBox picIconAfter;
@@ -54,6 +57,12 @@ public:
 
     void cmdQuit_Click();
     void lblQuit_Click();
+    void tvwFavorites_Click();
+    void tvwFavorites_DblClick();
+    void lblLeft_Click();
+    void lblRight_Click();
+    void lblDown_Click();
+    void lblUp_Click();
 
 protected:
     void CreateControls() override;
@@ -62,6 +71,14 @@ protected:
     std::optional<LRESULT> ChildNotify(NMHDR* nm) override;
 
 private:
+    friend struct frmMainTestAccess; // the tests reach the private steps through it
+
     frmMain();
+    bool GetFavorites();
+    void MakeTreeView();
+    void PrepareIcoList();
+    void RenewIcoList(const int16_t& iIndex);
+    bool PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lIndex);
+    int16_t SetMessage(const std::wstring& sMessage, int16_t iType);
     void CreateHotSpot(platform::Label& label, float left, float top, float width, float height);
 };
