@@ -4,11 +4,14 @@
 
 #include "TestPictures.h"
 
+#include "support/Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace platform;
+using testsupport::ErrorNumberOf;
 using namespace testing_pictures;
 
 namespace {
@@ -23,15 +26,6 @@ COLORREF DrawnAt(const ImageList& list, int index, int x, int y)
     return surface.At(x, y);
 }
 
-int ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -65,7 +59,7 @@ TEST(ImageList, FailuresCarryTheirNumbers)
         {"lookup absent", [&] { (void)list.Picture(L"0_"); }, errElementNotFound},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ErrorOf(c.action), c.number) << c.what;
+        EXPECT_EQ(ErrorNumberOf(c.action), c.number) << c.what;
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(ImageList_GetImageCount(list.Handle()), 1);
 }

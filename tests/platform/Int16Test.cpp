@@ -2,25 +2,19 @@
 #include "platform/Error.h"
 #include "platform/Int16.h"
 
+#include "support/Errors.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
+using testsupport::ErrorNumberOf;
 
-static int32_t NumberOf(auto&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 TEST(Int16, AdditionOverflowsPast32767)
 {
     EXPECT_EQ(Add16(32766, 1), 32767);
-    EXPECT_EQ(NumberOf([] { (void)Add16(32767, 1); }), errOverflow);
-    EXPECT_EQ(NumberOf([] { (void)Sub16(-32768, 1); }), errOverflow);
+    EXPECT_EQ(ErrorNumberOf([] { (void)Add16(32767, 1); }), errOverflow);
+    EXPECT_EQ(ErrorNumberOf([] { (void)Sub16(-32768, 1); }), errOverflow);
 }
 
 TEST(Int16, RoundsHalfToEven)
@@ -30,7 +24,7 @@ TEST(Int16, RoundsHalfToEven)
     };
     for (auto c : cases)
         EXPECT_EQ(RoundToInt16(c.in), c.out) << c.in;
-    EXPECT_EQ(NumberOf([] { (void)RoundToInt16(32767.5); }), errOverflow);
+    EXPECT_EQ(ErrorNumberOf([] { (void)RoundToInt16(32767.5); }), errOverflow);
 }
 
 TEST(Int16, TextToInt16)
@@ -41,6 +35,6 @@ TEST(Int16, TextToInt16)
     for (auto c : cases)
         EXPECT_EQ(TextToInt16(c.in), c.out) << c.in;
     for (const wchar_t* bad : {L"", L"abc", L"1a", L"--1", L"."})
-        EXPECT_EQ(NumberOf([&] { (void)TextToInt16(bad); }), errTypeMismatch) << bad;
-    EXPECT_EQ(NumberOf([] { (void)TextToInt16(L"40000"); }), errOverflow);
+        EXPECT_EQ(ErrorNumberOf([&] { (void)TextToInt16(bad); }), errTypeMismatch) << bad;
+    EXPECT_EQ(ErrorNumberOf([] { (void)TextToInt16(L"40000"); }), errOverflow);
 }

@@ -6,6 +6,8 @@
 
 #include "TestPictures.h"
 
+#include "support/Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <memory>
 
 using namespace platform;
+using testsupport::ErrorNumberOf;
 using namespace testing_pictures;
 
 namespace {
@@ -74,15 +77,6 @@ private:
     HWND m_hwnd = nullptr;
 };
 
-int ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 RECT ItemRect(const TreeView& tree, const Node& node, bool textOnly)
 {
@@ -149,8 +143,8 @@ TEST_F(TreeViewTest, NodesListInTheOrderOfAddingWithKeysAndTexts)
     for (int i = 1; i <= 6; ++i)
         EXPECT_EQ(nodes().Item(i).Key(), keys[i - 1]) << i;
     EXPECT_EQ(nodes().Item(5).Text(), L" 旅行 ");
-    EXPECT_EQ(ErrorOf([&] { (void)nodes().Item(7); }), errSubscript);
-    EXPECT_EQ(ErrorOf([&] { (void)nodes().Item(0); }), errSubscript);
+    EXPECT_EQ(ErrorNumberOf([&] { (void)nodes().Item(7); }), errSubscript);
+    EXPECT_EQ(ErrorNumberOf([&] { (void)nodes().Item(0); }), errSubscript);
 
     // The control shows the text that was given, through the code page.
     char buffer[64]{};
@@ -196,7 +190,7 @@ TEST_F(TreeViewTest, AddFailsOnAUsedKeyAMissingRelativeOrAMissingPicture)
         {"missing picture", L"F_Favorites_", L"7_", L"7_", errElementNotFound},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ErrorOf([&] { Add(c.relative, c.key, L"t", c.image); }), c.number) << c.what;
+        EXPECT_EQ(ErrorNumberOf([&] { Add(c.relative, c.key, L"t", c.image); }), c.number) << c.what;
     EXPECT_EQ(nodes().Count(), 6);
     EXPECT_EQ(SendMessageA(tree().Hwnd(), TVM_GETCOUNT, 0, 0), 6);
 }

@@ -17,6 +17,10 @@ struct CFavoritesTestAccess {
     {
         return store.TrimData(value, sDefault);
     }
+    static bool CheckFileExist(CFavorites_& store, const std::wstring& folder, const std::wstring& name)
+    {
+        return store.CheckFileExist(folder, name);
+    }
     static platform::PicturePtr GetIconPicture(CFavorites_& store, const std::wstring& path, const std::wstring& name)
     {
         return store.GetIconPicture(path, name);

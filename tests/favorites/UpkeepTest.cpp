@@ -1,0 +1,404 @@
+// The save folder mirrored at start-up and pruned at shut-down, and the temporary folder emptied.
+#include "favorites/CFavorites_.h"
+
+#include "diagnostics/Common.h"
+#include "dialogs/frmProgress.h"
+#include "platform/App.h"
+#include "platform/Error.h"
+#include "platform/Text.h"
+#include "support/StoreAccess.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+using favorites::CFavorites_;
+using favorites::CFavoritesTestAccess;
+using testsupport::TempTree;
+
+namespace {
+
+constexpr size_t kRecord = 228;
+
+std::wstring LogPath() { return platform::ProgramFolder() + L"\\DebugLog.txt"; }
+
+void RemoveFile(const std::wstring& path)
+{
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+}
+
+bool IsFolder(const std::wstring& path)
+{
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFile(const std::wstring& path)
+{
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Every entry under `root`, relative to it; a folder ends in "\".
+std::set<std::wstring> TreeOf(const std::wstring& root)
+{
+    std::set<std::wstring> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        std::wstring relative = std::filesystem::relative(entry.path(), root).wstring();
+        for (auto& c : relative)
+            if (c == L'/')
+                c = L'\\';
+        entries.insert(entry.is_directory() ? relative + L"\\" : relative);
+    }
+    return entries;
+}
+
+// The text fields of the log's entries, in the ANSI bytes the log keeps (blanks at the end dropped).
+std::vector<std::string> Reports()
+{
+    const std::string file = testsupport::ReadBytes(LogPath());
+    std::vector<std::string> texts;
+    for (size_t start = kRecord; start + kRecord <= file.size(); start += kRecord) {
+        std::string text = file.substr(start + 26, 200);
+        text.erase(text.find_last_not_of(' ') + 1);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// True when `entry` reports `where` with the extra text `info`; the log keeps 200 bytes of a line.
+bool IsReport(const std::string& entry, const std::wstring& where, const std::wstring& info)
+{
+    if (entry.rfind(platform::ToAnsi(where + L" 関数でエラー発生（"), 0) != 0)
+        return false;
+    const std::string extra = platform::ToAnsi(L",[ 付加情報: ");
+    const size_t at = entry.find(extra);
+    if (info.empty())
+        return at == std::string::npos;
+    if (at == std::string::npos)
+        return false;
+    const std::string rest = entry.substr(at + extra.size());
+    const std::string whole = platform::ToAnsi(info + L" ]");
+    return whole.rfind(rest, 0) == 0 && (rest == whole || entry.size() >= 199);
+}
+
+dialogs::frmProgress& Progress() { return dialogs::frmProgress::Instance(); }
+
+// Each test starts as a fresh run: no log, and a progress count of 99 steps just set.
+class Upkeep : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        diagnostics::ResetDebugLog();
+        RemoveFile(LogPath());
+        Progress().SetProgress(100);
+        ASSERT_EQ(Progress().CounterText(), L"0/99");
+    }
+    void TearDown() override
+    {
+        if (Progress().IsLoaded())
+            Progress().Unload();
+        diagnostics::ResetDebugLog();
+        RemoveFile(LogPath());
+    }
+
+    // The Favorites folder and the save folder path as the main window builds it.
+    TempTree tree;
+    const std::wstring fav = tree.MakeFolder(L"Favorites");
+    const std::wstring save = fav + L"\\..\\SavedIEIcon";
+    const std::wstring saveOnDisk = tree.Path(L"SavedIEIcon");
+    CFavorites_ store;
+};
+
+void WriteShortcut(const TempTree& tree, const std::wstring& relative)
+{
+    tree.WriteUrl(relative, {L"URL=http://127.0.0.1/"});
+}
+
+} // namespace
+
+// --- MakeSaveFolder ---
+
+TEST_F(Upkeep, FirstStartMirrorsEveryFolderAndLaterStartsOnlyAddNewOnes)
+{
+    tree.MakeFolder(L"Favorites\\A\\B\\C");
+    tree.MakeFolder(L"Favorites\\D");
+    WriteShortcut(tree, L"Favorites\\E\\e.url");
+    WriteShortcut(tree, L"Favorites\\top.url");
+    tree.MakeFolder(L"Favorites\\ニュース\\毎日");
+
+    EXPECT_TRUE(store.MakeSaveFolder(fav, save));
+    const std::set<std::wstring> mirror{L"A\\", L"A\\B\\", L"A\\B\\C\\", L"D\\", L"E\\", L"ニュース\\",
+                                        L"ニュース\\毎日\\"};
+    EXPECT_EQ(TreeOf(saveOnDisk), mirror);
+
+    // A saved icon and a twin without Favorites folder are left to the pruning.
+    tree.WriteRaw(L"SavedIEIcon\\E\\e.ico", "icon");
+    tree.WriteRaw(L"SavedIEIcon\\Old\\o.ico", "icon");
+    const std::set<std::wstring> before = TreeOf(saveOnDisk);
+    EXPECT_TRUE(store.MakeSaveFolder(fav, save));
+    EXPECT_EQ(TreeOf(saveOnDisk), before);
+
+    tree.MakeFolder(L"Favorites\\D\\New");
+    EXPECT_TRUE(store.MakeSaveFolder(fav, save));
+    std::set<std::wstring> grown = before;
+    grown.insert(L"D\\New\\");
+    EXPECT_EQ(TreeOf(saveOnDisk), grown);
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_EQ(Progress().CounterText(), L"0/99");
+}
+
+TEST_F(Upkeep, FileInThePlaceOfATwinStopsTheMirroring)
+{
+    tree.MakeFolder(L"Favorites\\A\\B\\x");
+    tree.MakeFolder(L"Favorites\\A\\C");
+    tree.MakeFolder(L"Favorites\\Z");
+    tree.WriteRaw(L"SavedIEIcon\\A\\B", "in the way");
+
+    EXPECT_FALSE(store.MakeSaveFolder(fav, save));
+    const auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - MakeSaveFolder", fav + L"\\A\\B")) << reports[0];
+    EXPECT_EQ(TreeOf(saveOnDisk), (std::set<std::wstring>{L"A\\", L"A\\B"}));
+    EXPECT_EQ(testsupport::ReadBytes(tree.Path(L"SavedIEIcon\\A\\B")), "in the way");
+}
+
+TEST_F(Upkeep, MissingFavoritesFolderGetsNoTwin)
+{
+    EXPECT_FALSE(store.MakeSaveFolder(tree.Path(L"Missing"), tree.Path(L"Missing\\..\\Twin")));
+    EXPECT_FALSE(IsFolder(tree.Path(L"Twin")));
+    const auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - MakeSaveFolder", tree.Path(L"Missing"))) << reports[0];
+}
+
+// --- ArrangeIcon, one folder ---
+
+struct PruneCase {
+    const char* name;
+    std::vector<std::wstring> favorites; // a name ending in "\" is a folder
+    std::vector<std::wstring> saved;
+    std::set<std::wstring> kept;
+};
+
+void PrintTo(const PruneCase& c, std::ostream* os) { *os << c.name; }
+
+const PruneCase kPruneCases[] = {
+    {"ShortcutKeepsItsIcon", {L"X.url"}, {L"X.ico"}, {L"X.ico"}},
+    {"IconWithoutShortcutGoes", {L"Y.url"}, {L"X.ico"}, {}},
+    {"NamesCompareWithCase", {L"X.url"}, {L"x.ico"}, {}},
+    {"CapitalExtensionIsNoShortcut", {L"X.URL"}, {L"X.ico"}, {}},
+    {"FolderIsNoShortcut", {L"X.url\\"}, {L"X.ico"}, {}},
+    {"IcoInsideTheName", {L"a.icon.url"}, {L"a.icon.ico"}, {L"a.icon.ico"}},
+    {"UrlInsideTheName", {L"a.url.b.url"}, {L"a.b.ico", L"a.url.b.ico"}, {L"a.b.ico", L"a.url.b.ico"}},
+    {"UrlTwiceAtTheEnd", {L"a.url.url"}, {L"a.ico", L"a.url.ico"}, {L"a.ico", L"a.url.ico"}},
+    {"UrlBeforeAnotherExtension", {L"a.url.txt"}, {L"a.txt.ico"}, {L"a.txt.ico"}},
+    {"NameWithoutIcoIsTakenWhole", {L"X.url"}, {L"X"}, {L"X"}},
+    {"OtherFilesGo", {L"X.url", L"desktop.ini", L"note.txt"}, {L"desktop.ini", L"note.txt", L"X.ico"}, {L"X.ico"}},
+    {"JapaneseNames", {L"ニュース.url"}, {L"ニュース.ico", L"天気.ico"}, {L"ニュース.ico"}},
+};
+
+class Prune : public Upkeep, public ::testing::WithParamInterface<PruneCase> {};
+
+TEST_P(Prune, KeepsExactlyTheIconsOfExistingShortcuts)
+{
+    const PruneCase& c = GetParam();
+    for (const auto& name : c.favorites) {
+        if (name.back() == L'\\')
+            tree.MakeFolder(L"Favorites\\" + name.substr(0, name.size() - 1));
+        else
+            WriteShortcut(tree, L"Favorites\\" + name);
+    }
+    for (const auto& name : c.saved)
+        tree.WriteRaw(L"SavedIEIcon\\" + name, "icon");
+
+    EXPECT_TRUE(store.ArrangeIcon(fav, save));
+    EXPECT_EQ(TreeOf(saveOnDisk), c.kept);
+    EXPECT_EQ(Progress().CounterText(), std::to_wstring(c.saved.size()) + L"/99");
+    EXPECT_TRUE(Reports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Upkeep, Prune, ::testing::ValuesIn(kPruneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- ArrangeIcon, the tree ---
+
+TEST_F(Upkeep, PrunesEveryLevelAndRemovesTwinsOfGoneFoldersWhole)
+{
+    WriteShortcut(tree, L"Favorites\\T.url");
+    WriteShortcut(tree, L"Favorites\\Keep\\K.url");
+    tree.MakeFolder(L"Favorites\\Keep\\Deep");
+    for (const wchar_t* name : {L"T.ico", L"Z.ico", L"Keep\\K.ico", L"Keep\\old.ico", L"Keep\\Deep\\d.ico",
+                                L"Gone\\G1.ico", L"Gone\\sub\\G2.ico"})
+        tree.WriteRaw(std::wstring(L"SavedIEIcon\\") + name, "icon");
+    tree.MakeFolder(L"SavedIEIcon\\Empty");
+
+    EXPECT_TRUE(store.ArrangeIcon(fav, save));
+    EXPECT_EQ(TreeOf(saveOnDisk), (std::set<std::wstring>{L"T.ico", L"Keep\\", L"Keep\\K.ico", L"Keep\\Deep\\"}));
+    // T, Z, K, old and d were examined; nothing inside the removed twins.
+    EXPECT_EQ(Progress().CounterText(), L"5/99");
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(Upkeep, ReadOnlyOrphanStopsOnlyTheRestOfItsFolder)
+{
+    tree.MakeFolder(L"Favorites\\Sub1\\Deep");
+    tree.MakeFolder(L"Favorites\\Sub2");
+    for (const wchar_t* name : {L"Sub1\\Deep\\D.ico", L"Sub1\\R.ico", L"Sub1\\Z.ico", L"Sub2\\S.ico", L"top.ico"})
+        tree.WriteRaw(std::wstring(L"SavedIEIcon\\") + name, "icon");
+    testsupport::SetReadOnly(tree.Path(L"SavedIEIcon\\Sub1\\R.ico"), true);
+
+    EXPECT_TRUE(store.ArrangeIcon(fav, save));
+    EXPECT_EQ(TreeOf(saveOnDisk),
+              (std::set<std::wstring>{L"Sub1\\", L"Sub1\\Deep\\", L"Sub1\\R.ico", L"Sub1\\Z.ico", L"Sub2\\"}));
+    // Sub1's subfolder came before its files; R failed before its step; Sub2 and the top went on.
+    EXPECT_EQ(Progress().CounterText(), L"3/99");
+    auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - ArrangeIcon", L"")) << reports[0];
+
+    // That level on its own answers false.
+    EXPECT_FALSE(store.ArrangeIcon(fav + L"\\Sub1", save + L"\\Sub1"));
+    EXPECT_EQ(Reports().size(), 2u);
+}
+
+TEST_F(Upkeep, ReadOnlyContentOfAGoneTwinStopsItsLevel)
+{
+    WriteShortcut(tree, L"Favorites\\T.url");
+    for (const wchar_t* name : {L"Gone\\a.ico", L"Gone\\ro.ico", L"T.ico", L"Z.ico"})
+        tree.WriteRaw(std::wstring(L"SavedIEIcon\\") + name, "icon");
+    testsupport::SetReadOnly(tree.Path(L"SavedIEIcon\\Gone\\ro.ico"), true);
+
+    EXPECT_FALSE(store.ArrangeIcon(fav, save));
+    // What was deleted before the failure stays deleted; the level's files were not examined.
+    EXPECT_EQ(TreeOf(saveOnDisk), (std::set<std::wstring>{L"Gone\\", L"Gone\\ro.ico", L"T.ico", L"Z.ico"}));
+    EXPECT_EQ(Progress().CounterText(), L"0/99");
+    auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - ArrangeIcon", L"")) << reports[0];
+}
+
+TEST_F(Upkeep, IconsThatCannotBeTestedAreKept)
+{
+    // The Favorites folder vanished during the run.
+    tree.WriteRaw(L"SavedIEIcon\\X.ico", "icon");
+    tree.WriteRaw(L"SavedIEIcon\\note.txt", "note");
+    const std::wstring missing = tree.Path(L"Missing");
+
+    EXPECT_FALSE(store.ArrangeIcon(missing, save));
+    EXPECT_EQ(TreeOf(saveOnDisk), (std::set<std::wstring>{L"X.ico", L"note.txt"}));
+    auto reports = Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - CheckFileExist",
+                         platform::DefaultDescription(platform::errPathNotFound)))
+        << reports[0];
+    EXPECT_TRUE(IsReport(reports[1], L"CFavorites_ - ArrangeIcon", L"")) << reports[1];
+}
+
+TEST_F(Upkeep, MissingSaveFolderAnswersFalse)
+{
+    EXPECT_FALSE(store.ArrangeIcon(fav, save));
+    auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - ArrangeIcon", L"")) << reports[0];
+}
+
+// --- CheckFileExist ---
+
+TEST_F(Upkeep, CheckFileExistComparesFileNamesExactly)
+{
+    WriteShortcut(tree, L"Favorites\\X.url");
+    tree.WriteRaw(L"Favorites\\note.txt", "note");
+    tree.MakeFolder(L"Favorites\\Y.url");
+
+    EXPECT_TRUE(CFavoritesTestAccess::CheckFileExist(store, fav, L"X.url"));
+    EXPECT_TRUE(CFavoritesTestAccess::CheckFileExist(store, fav, L"note.txt"));
+    EXPECT_FALSE(CFavoritesTestAccess::CheckFileExist(store, fav, L"x.url"));
+    EXPECT_FALSE(CFavoritesTestAccess::CheckFileExist(store, fav, L"X"));
+    EXPECT_FALSE(CFavoritesTestAccess::CheckFileExist(store, fav, L"Y.url"));
+    EXPECT_TRUE(Reports().empty());
+
+    EXPECT_FALSE(CFavoritesTestAccess::CheckFileExist(store, tree.Path(L"Missing"), L"X.url"));
+    auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - CheckFileExist",
+                         platform::DefaultDescription(platform::errPathNotFound)))
+        << reports[0];
+}
+
+// --- ClearTempFolder ---
+
+namespace {
+
+void EmptyTempFolder()
+{
+    std::error_code ignored;
+    const std::wstring temp = CFavorites_::TempFolderPath();
+    for (auto it = std::filesystem::recursive_directory_iterator(temp, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        testsupport::SetReadOnly(it->path().wstring(), false);
+    for (const auto& entry : std::filesystem::directory_iterator(temp, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+}
+
+} // namespace
+
+class TempFolder : public Upkeep {
+protected:
+    void SetUp() override
+    {
+        Upkeep::SetUp();
+        std::filesystem::create_directories(temp);
+        EmptyTempFolder();
+    }
+    void TearDown() override
+    {
+        std::filesystem::create_directories(temp);
+        EmptyTempFolder();
+        Upkeep::TearDown();
+    }
+    const std::wstring temp = CFavorites_::TempFolderPath();
+};
+
+TEST_F(TempFolder, DeletesFilesAndLeavesSubfolders)
+{
+    testsupport::WriteBytes(temp + L"\\ニュース.url.ico", "icon");
+    testsupport::WriteBytes(temp + L"\\b.ico", "icon");
+    std::filesystem::create_directories(temp + L"\\sub");
+    testsupport::WriteBytes(temp + L"\\sub\\c.ico", "icon");
+
+    EXPECT_TRUE(store.ClearTempFolder());
+    EXPECT_EQ(TreeOf(temp), (std::set<std::wstring>{L"sub\\", L"sub\\c.ico"}));
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(TempFolder, EmptyOrMissingFolderIsNoFailure)
+{
+    EXPECT_TRUE(store.ClearTempFolder());
+    EXPECT_TRUE(IsFolder(temp));
+
+    std::filesystem::remove_all(temp);
+    EXPECT_TRUE(store.ClearTempFolder());
+    EXPECT_FALSE(IsFolder(temp));
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(TempFolder, ReadOnlyFileStopsTheEmptying)
+{
+    testsupport::WriteBytes(temp + L"\\a.ico", "icon");
+    testsupport::WriteBytes(temp + L"\\b.ico", "icon");
+    testsupport::SetReadOnly(temp + L"\\a.ico", true);
+
+    EXPECT_FALSE(store.ClearTempFolder());
+    EXPECT_TRUE(IsFile(temp + L"\\a.ico"));
+    EXPECT_TRUE(IsFile(temp + L"\\b.ico"));
+    auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - ClearTempFolder", temp)) << reports[0];
+}
