@@ -48,6 +48,9 @@ void frmMain::CreateControls()
 {
     SetPicture(LoadBitmapResource(IDB_SKIN));
 
+    // A window loaded again starts with an empty list, as the tree it serves is new.
+    imlIcons.Clear();
+
     // The tree is created first so that it is first in the focus order.
     tvwFavorites.reset();
     tvwFavorites = std::make_unique<TreeView>(hWnd(), TwipsToPixelRect(430, 650, 4200, 4300));
