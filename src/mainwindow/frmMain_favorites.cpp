@@ -9,11 +9,11 @@ bool frmMain::GetFavorites()
         m_sFavPath = m_oFavorites->GetFavoritesFolder();
         const std::wstring sSavePath = m_sFavPath + L"\\..\\" + favorites::CFavorites_::SaveFolder();
         if (!m_oFavorites->MakeSaveFolder(m_sFavPath, sSavePath)) {
-            SetMessage(L"保存用フォルダの作成に失敗しました", 0);
+            (void)SetMessage(L"保存用フォルダの作成に失敗しました", 0);
             return false;
         }
         if (!m_oFavorites->GetFavorites(m_sFavPath, m_tFavorites)) {
-            SetMessage(L"お気に入りの取得に失敗しました", 0);
+            (void)SetMessage(L"お気に入りの取得に失敗しました", 0);
             return false;
         }
         MakeTreeView();
