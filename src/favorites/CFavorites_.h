@@ -56,7 +56,7 @@ private:
                          int16_t& iNext);
     // The name a shortcut's fetched icon is stored under, unique among the fetches of one reading.
     std::wstring ReadingFetchName(const std::wstring& sFileName) const;
-    bool CheckFileExist(const std::wstring& sFavPath, const std::wstring& sSavePath);
+    bool CheckFileExist(const std::wstring& sFolderPath, const std::wstring& sFileName);
     // Copies "IconFile" and "IconIndex" into "OriginalIcon" and "OriginalIndex" while nothing is kept.
     void KeepOriginalIcon(const std::wstring& sShortcut);
     void PrepareSpecial();

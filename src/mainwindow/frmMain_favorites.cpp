@@ -1,4 +1,4 @@
-// The main window's first reading of the favorites (stand-in until the tree is built from them).
+// The main window's first reading of the favorites: Favorites folder, save folder mirror, records, tree.
 #include "mainwindow/frmMain.h"
 
 #include "diagnostics/Common.h"
@@ -16,6 +16,7 @@ bool frmMain::GetFavorites()
             (void)SetMessage(L"お気に入りの取得に失敗しました", 0);
             return false;
         }
+        MakeTreeView();
         return true;
     } catch (...) {
         diagnostics::ReportError(L"frmMain - GetFavorites", L"");
