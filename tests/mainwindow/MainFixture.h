@@ -2,6 +2,7 @@
 // procedures of the window.
 #pragma once
 
+#include "dialogs/frmProgress.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Error.h"
 #include "support/FavoritesRedirect.h"
@@ -20,6 +21,17 @@ struct frmMainTestAccess {
         return f.SetMessage(sMessage, iType);
     }
     static int16_t CountFiles(frmMain& f, const platform::Folder& oFolder) { return f.CountFiles(oFolder); }
+    // The first reading again, over whatever Favorites folder the registry names now, on a fresh list and tree.
+    static bool ReadFavoritesAgain(frmMain& f)
+    {
+        f.tvwFavorites->Nodes().Clear();
+        f.imlIcons.Clear();
+        f.m_tFavorites.clear();
+        const bool ok = f.GetFavorites();
+        dialogs::frmProgress::Instance().Unload(); // the store's reading loads it
+        return ok;
+    }
+    static void RenewIcoList(frmMain& f, int16_t iIndex) { f.RenewIcoList(iIndex); }
 };
 
 namespace mainfixture {
