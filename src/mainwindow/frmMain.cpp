@@ -48,9 +48,14 @@ void frmMain::CreateControls()
 {
     SetPicture(LoadBitmapResource(IDB_SKIN));
 
+    // A window loaded again starts with an empty list, as the tree it serves is new.
+    imlIcons.Clear();
+
     // The tree is created first so that it is first in the focus order.
     tvwFavorites.reset();
     tvwFavorites = std::make_unique<TreeView>(hWnd(), TwipsToPixelRect(430, 650, 4200, 4300));
+    tvwFavorites->Click = [this] { tvwFavorites_Click(); };
+    tvwFavorites->DblClick = [this] { tvwFavorites_DblClick(); };
 
     picIcon.Create(*this, Place{5160, 1080, 615, 615}, BoxBorder::Sunken, false);
     picIconAfter.Create(*this, Place{6360, 1080, 615, 615}, BoxBorder::Sunken, false);
@@ -75,6 +80,10 @@ void frmMain::CreateControls()
     CreateHotSpot(lblDown, 1030, 6480, 495, 375);
     CreateHotSpot(lblRight, 1560, 6000, 375, 495);
     lblQuit.Click = [this] { lblQuit_Click(); };
+    lblUp.Click = [this] { lblUp_Click(); };
+    lblLeft.Click = [this] { lblLeft_Click(); };
+    lblDown.Click = [this] { lblDown_Click(); };
+    lblRight.Click = [this] { lblRight_Click(); };
 
     // The covers are opaque; start-up gives them the skin's colours beneath them.
     lblEndHide.Move(6600, 240, 615, 615);

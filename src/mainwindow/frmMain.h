@@ -5,6 +5,7 @@
 #include "favorites/FavoriteData.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
+#include "platform/ImageList.h"
 #include "platform/Label.h"
 #include "platform/PictureBox.h"
 #include "platform/TreeView.h"
@@ -14,6 +15,8 @@
 #include <optional>
 #include <string>
 
+namespace platform { class Folder; }
+
 class frmMain : public platform::Form {
 public:
     // The one window of the program, reached by the other windows through this.
@@ -21,6 +24,8 @@ public:
     ~frmMain() override;
 
     // Controls, places in twips on the window (see CreateControls).
+    // The tree's pictures: "FOLD" and one per favorite (declared first, as the tree uses it to the end).
+    platform::ImageList imlIcons{16, 16};
     std::unique_ptr<platform::TreeView> tvwFavorites;
     platform::PictureBox picIcon;
     platform::PictureBox picIconAfter;
@@ -54,6 +59,20 @@ public:
 
     void cmdQuit_Click();
     void lblQuit_Click();
+    void tvwFavorites_Click();
+    void tvwFavorites_DblClick();
+    void lblLeft_Click();
+    void lblRight_Click();
+    void lblDown_Click();
+    void lblUp_Click();
+
+    // Where the message and progress windows go so that they lie over the tree: the window's place plus the
+    // tree's, in 16-bit screen twips. A sum outside the 16 bits is held at the nearest end of the range.
+    struct DialogPlace {
+        int16_t iX;
+        int16_t iY;
+    };
+    [[nodiscard]] DialogPlace DialogPosition() const;
 
 protected:
     void CreateControls() override;
@@ -62,6 +81,17 @@ protected:
     std::optional<LRESULT> ChildNotify(NMHDR* nm) override;
 
 private:
+    friend struct frmMainTestAccess; // the tests reach the private procedures through it
+
     frmMain();
+    bool GetFavorites();
+    void MakeTreeView();
+    void PrepareIcoList();
+    void RenewIcoList(const int16_t& iIndex);
+    bool PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lIndex);
+    // Asks the message window with the main window disabled meanwhile; the answer code (1, 6, 7, or -1).
+    int16_t SetMessage(const std::wstring& sMessage, int16_t iType);
+    // The files in the folder and all folders below it; 0 for a level that cannot be listed or counted.
+    int16_t CountFiles(const platform::Folder& oFolder);
     void CreateHotSpot(platform::Label& label, float left, float top, float width, float height);
 };

@@ -2,13 +2,19 @@
 #include "mainwindow/frmMain.h"
 
 #include "diagnostics/Common.h"
+#include "dialogs/frmMessage.h"
+#include "dialogs/frmProgress.h"
 #include "platform/App.h"
 #include "platform/Color.h"
+#include "platform/FileSystem.h"
 #include "platform/Handle.h"
+#include "platform/Int16.h"
 
 #include <windows.h>
 
 using namespace platform;
+using dialogs::frmMessage;
+using dialogs::frmProgress;
 
 namespace {
 
@@ -17,6 +23,27 @@ constexpr Color kSkinBeige = Color::Rgb(245, 222, 186);
 
 // Ends the process on the spot: no window is shown and no unload handler runs.
 [[noreturn]] void EndProgram() { ExitProcess(0); }
+
+// Runs the steps of the shut-down one by one: a failing step is reported (the first failure only) and the
+// next step still runs, so that the program always ends with its dialogs unloaded and its store released.
+class ShutdownSteps {
+public:
+    template <typename Step> bool Run(Step&& step)
+    {
+        try {
+            step();
+            return true;
+        } catch (...) {
+            if (!m_reported)
+                diagnostics::ReportError(L"frmMain - Form_Unload", L"");
+            m_reported = true;
+            return false;
+        }
+    }
+
+private:
+    bool m_reported = false;
+};
 
 } // namespace
 
@@ -41,11 +68,28 @@ void frmMain::Form_Load()
         // No input until the favorites are read.
         SetEnabled(false);
 
-        // The message window and the progress window are loaded here once they are in place.
+        const DialogPlace place = DialogPosition();
+        frmMessage& message = frmMessage::Instance();
+        message.Load();
+        message.SetPosition(place.iX, place.iY);
+        message.Hide();
+
+        frmProgress& progress = frmProgress::Instance();
+        progress.Load();
+        progress.SetPosition(place.iX, place.iY);
+        progress.Show();
+        progress.SetMessage(L"Now Loading...");
+        progress.Refresh();
 
         m_oFavorites = std::make_unique<favorites::CFavorites_>();
 
-        // The first reading of the favorites, and the end of start-up when it fails, come here.
+        if (!GetFavorites()) {
+            // The user has seen the notice, when there was one; unloading runs the shut-down.
+            progress.Unload();
+            Unload();
+            return;
+        }
+        progress.Unload();
 
         SetEnabled(true);
         SetFocus();
@@ -53,19 +97,69 @@ void frmMain::Form_Load()
         // The question about icons fetched but not saved comes here.
     } catch (...) {
         diagnostics::ReportError(L"frmMain - Form_Load", L"");
-        // The rest of start-up is skipped, but the user must still be able to quit.
-        if (IsLoaded()) {
-            if (!Visible())
-                Show();
-            SetEnabled(true);
+        // The rest of start-up is skipped, but the user must still be able to quit: nothing stays over the
+        // window and it takes input again.
+        try {
+            frmProgress::Instance().Unload();
+            if (IsLoaded()) {
+                if (!Visible())
+                    Show();
+                SetEnabled(true);
+            }
+        } catch (...) {
         }
     }
 }
 
 void frmMain::Form_Unload()
 {
-    // The shut-down steps before the store's release (temporary folder, save folder upkeep) come here.
+    ShutdownSteps steps;
+    frmProgress& progress = frmProgress::Instance();
+    // Without a store start-up never found the Favorites folder, so there is no save folder of ours to tend.
+    const bool bStore = m_oFavorites != nullptr;
+    const std::wstring sSavePath = m_sFavPath + L"\\..\\" + favorites::CFavorites_::SaveFolder();
+
+    if (bStore)
+        steps.Run([&] { (void)m_oFavorites->ClearTempFolder(); });
+    steps.Run([&] {
+        progress.Load();
+        const DialogPlace place = DialogPosition();
+        progress.SetPosition(place.iX, place.iY);
+        progress.Show();
+    });
+    if (bStore)
+        steps.Run([&] {
+            const int16_t n = CountFiles(FileSystem().GetFolder(sSavePath));
+            progress.SetProgress(Add16(n, 1));
+        });
+    steps.Run([&] {
+        progress.SetMessage(L"Now Finishing...");
+        progress.SetNumLabelVisible(true);
+        progress.Refresh();
+    });
+    // A missing save folder has nothing to prune (and its failure is already reported above).
+    if (bStore)
+        steps.Run([&] {
+            if (FileSystem().FolderExists(sSavePath))
+                (void)m_oFavorites->ArrangeIcon(m_sFavPath, sSavePath);
+        });
+    SleepMs(500);
+    steps.Run([&] { progress.Unload(); });
+    steps.Run([&] { frmMessage::Instance().Unload(); });
     m_oFavorites.reset();
+}
+
+int16_t frmMain::CountFiles(const Folder& oFolder)
+{
+    try {
+        int16_t count = ToInt16(static_cast<long long>(oFolder.FileCount()));
+        for (const Folder& subFolder : oFolder.SubFolders())
+            count = Add16(count, CountFiles(subFolder));
+        return count;
+    } catch (...) {
+        // Quiet: this level and everything below it count as nothing.
+        return 0;
+    }
 }
 
 void frmMain::cmdQuit_Click() { Unload(); }

@@ -82,6 +82,14 @@ void ImageList::Remove(std::wstring_view key)
             --i;
 }
 
+void ImageList::Clear()
+{
+    if (!ImageList_Remove(m_list.get(), -1))
+        Raise(errInvalidArgument);
+    m_keys.clear();
+    m_index.clear();
+}
+
 PicturePtr ImageList::Picture(std::wstring_view key) const
 {
     int index = IndexOf(key);

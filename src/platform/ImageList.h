@@ -23,6 +23,8 @@ public:
     void Add(std::wstring_view key, const PicturePtr& picture);
     // Error 35601 when the key is absent; the images after it move up one place.
     void Remove(std::wstring_view key);
+    // Removes every picture.
+    void Clear();
     // The picture as it was added; error 35601 when the key is absent.
     [[nodiscard]] PicturePtr Picture(std::wstring_view key) const;
 

@@ -1,5 +1,7 @@
 // The main window under the display: its place, region, hot spots, covers, buttons, start-up and quit.
 #include "mainwindow/frmMain.h"
+#include "MainFixture.h"
+#include "dialogs/frmProgress.h"
 #include "platform/App.h"
 #include "platform/Text.h"
 #include "platform/Twips.h"
@@ -17,27 +19,12 @@ using namespace platform;
 
 namespace {
 
-// Handles what is pending; a quit posted by the main window's unloading is dropped, as no loop owns it here.
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using mainfixture::Centre;
+using mainfixture::LoadedMain;
+using mainfixture::Pump;
 
-frmMain& LoadedMain()
-{
-    frmMain& f = frmMain::Instance();
-    f.Load();
-    Pump();
-    return f;
-}
-
-POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
+[[maybe_unused]] testing::Environment* const g_favorites =
+    testing::AddGlobalTestEnvironment(new mainfixture::FavoritesEnvironment);
 
 struct Spot {
     platform::Label frmMain::*label;
@@ -77,6 +64,7 @@ TEST(MainWindowStartup, AFailedStartUpIsReportedOnceAndLeavesTheWindowUsable)
 
     frmMain& f = LoadedMain();
     const bool visible = f.Visible(), enabled = f.Enabled(), store = f.m_oFavorites != nullptr;
+    const bool progress = dialogs::frmProgress::Instance().IsLoaded();
     f.Unload();
     Pump();
     std::filesystem::remove(temp, ec);
@@ -84,6 +72,7 @@ TEST(MainWindowStartup, AFailedStartUpIsReportedOnceAndLeavesTheWindowUsable)
     EXPECT_TRUE(visible);
     EXPECT_TRUE(enabled);
     EXPECT_FALSE(store);
+    EXPECT_FALSE(progress); // nothing stays over the window
     const std::string after = ReadAll(logPath);
     size_t reports = 0;
     for (size_t at = after.find("frmMain - Form_Load"); at != std::string::npos;

@@ -1,0 +1,25 @@
+// The main window's first reading of the favorites: Favorites folder, save folder mirror, records, tree.
+#include "mainwindow/frmMain.h"
+
+#include "diagnostics/Common.h"
+
+bool frmMain::GetFavorites()
+{
+    try {
+        m_sFavPath = m_oFavorites->GetFavoritesFolder();
+        const std::wstring sSavePath = m_sFavPath + L"\\..\\" + favorites::CFavorites_::SaveFolder();
+        if (!m_oFavorites->MakeSaveFolder(m_sFavPath, sSavePath)) {
+            (void)SetMessage(L"保存用フォルダの作成に失敗しました", 0);
+            return false;
+        }
+        if (!m_oFavorites->GetFavorites(m_sFavPath, m_tFavorites)) {
+            (void)SetMessage(L"お気に入りの取得に失敗しました", 0);
+            return false;
+        }
+        MakeTreeView();
+        return true;
+    } catch (...) {
+        diagnostics::ReportError(L"frmMain - GetFavorites", L"");
+        return false;
+    }
+}

@@ -1,0 +1,89 @@
+// The tree's image list: the folder picture, one picture per favorite, and icons drawn on the scratch box.
+#include "mainwindow/frmMain.h"
+
+#include "diagnostics/Common.h"
+#include "mainwindow/TreeKeys.h"
+#include "platform/App.h"
+#include "platform/Int16.h"
+#include "platform/Text.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+using namespace platform;
+
+namespace {
+
+// ExtractIconA answers 1 for a file that is no icon source; that is no handle to destroy.
+[[nodiscard]] IconHandle OwnedIcon(HICON icon)
+{
+    return IconHandle(reinterpret_cast<INT_PTR>(icon) > 1 ? icon : nullptr);
+}
+
+} // namespace
+
+bool frmMain::PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lIndex)
+{
+    try {
+        const HICON extracted = ExtractIconA(platform::Instance(), ToAnsi(sFileName).c_str(), static_cast<UINT>(lIndex));
+        IconHandle icon = OwnedIcon(extracted);
+        picTemp.SetAutoRedraw(true);
+        // A missing icon draws nothing, leaving the box as it was.
+        DrawIcon(picTemp.hDC(), 0, 0, extracted);
+        picTemp.SetAutoRedraw(false);
+        picTemp.Refresh();
+        return true;
+    } catch (...) {
+        picTemp.SetAutoRedraw(false);
+        diagnostics::ReportError(L"frmMain - PrepareSystemIcon",
+                                 L"ファイル名:" + sFileName + L", インデックス:" + std::to_wstring(lIndex));
+        return false;
+    }
+}
+
+void frmMain::PrepareIcoList()
+{
+    try {
+        const std::wstring sShell32 = m_oFavorites->Shell32DLL();
+        PrepareSystemIcon(sShell32, 3);
+        imlIcons.Add(treekeys::kFolderImage, picTemp.Image());
+        picTemp.SetPicture(nullptr);
+
+        const int16_t count = ToInt16(static_cast<long long>(m_tFavorites.size()));
+        for (int16_t i = 0; i < count; ++i) {
+            auto& fav = m_tFavorites[i];
+            if (fav.sFavoriteName.empty())
+                continue;
+            const std::wstring key = treekeys::FavoriteKey(i);
+            if (Contains(fav.sIconFile, L".dll")) {
+                PrepareSystemIcon(fav.sIconFile, fav.iIconIndex);
+                imlIcons.Add(key, picTemp.Image());
+                fav.pBefore = picTemp.Image();
+                picTemp.SetPicture(nullptr);
+            } else if (!fav.pBefore) {
+                // No usable picture: the first icon of the system library, in memory only.
+                PrepareSystemIcon(sShell32, 0);
+                imlIcons.Add(key, picTemp.Image());
+                fav.pBefore = picTemp.Image();
+                fav.sIconFile = sShell32;
+                fav.iIconIndex = 0;
+                picTemp.SetPicture(nullptr);
+            } else {
+                imlIcons.Add(key, fav.pBefore);
+            }
+        }
+    } catch (...) {
+        diagnostics::ReportError(L"frmMain - PrepareIcoList", L"");
+    }
+}
+
+void frmMain::RenewIcoList(const int16_t& iIndex)
+{
+    try {
+        const std::wstring key = treekeys::FavoriteKey(iIndex);
+        imlIcons.Remove(key);
+        imlIcons.Add(key, m_tFavorites.at(static_cast<size_t>(iIndex)).pBefore);
+    } catch (...) {
+        diagnostics::ReportError(L"frmMain - RenewIcoList", std::to_wstring(iIndex));
+    }
+}

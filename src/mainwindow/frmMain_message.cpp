@@ -1,0 +1,60 @@
+// The main window's questions and notices, and the place of the dialogs over its tree.
+#include "mainwindow/frmMain.h"
+
+#include "diagnostics/Common.h"
+#include "dialogs/frmMessage.h"
+#include "platform/Int16.h"
+#include "platform/Twips.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+using namespace platform;
+
+namespace {
+
+// A sum of twips rounded half to even; beyond 16 bits it is held at the range's end, so that a window moved
+// far off the screen still gets its dialogs (off the screen with it) instead of failing the operation.
+int16_t ToDialogTwips(float sum)
+{
+    const double rounded = std::nearbyint(static_cast<double>(sum)); // the default mode rounds a half to even
+    return static_cast<int16_t>(std::clamp(rounded, -32768.0, 32767.0));
+}
+
+} // namespace
+
+frmMain::DialogPlace frmMain::DialogPosition() const
+{
+    // The tree's place on the window's client area, in twips.
+    RECT tree{};
+    GetWindowRect(tvwFavorites->Hwnd(), &tree);
+    MapWindowPoints(HWND_DESKTOP, hWnd(), reinterpret_cast<POINT*>(&tree), 2);
+    const float treeLeft = PixelsToTwipsX(tree.left);
+    const float treeTop = PixelsToTwipsY(tree.top);
+
+    const int16_t iY = ToDialogTwips(Top() + treeTop);
+    const int16_t iX = ToDialogTwips(Left() + treeLeft);
+    return DialogPlace{iX, iY};
+}
+
+int16_t frmMain::SetMessage(const std::wstring& sMessage, int16_t iType)
+{
+    std::optional<int16_t> answer;
+    try {
+        SetEnabled(false);
+        answer = dialogs::frmMessage::Instance().ShowMessage(sMessage, iType);
+        SetEnabled(true);
+        SetFocus();
+        return *answer;
+    } catch (...) {
+        diagnostics::ReportError(L"frmMain - SetMessage", L"");
+        // Whatever failed, the window never stays without input.
+        if (IsLoaded())
+            EnableWindow(hWnd(), TRUE);
+        return answer.value_or(0);
+    }
+}

@@ -1,0 +1,80 @@
+// What the main window's tests share: a Favorites folder of the test's own, the event pump, and the private
+// procedures of the window.
+#pragma once
+
+#include "mainwindow/frmMain.h"
+#include "platform/Error.h"
+#include "support/FavoritesRedirect.h"
+#include "support/TempTree.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+struct frmMainTestAccess {
+    static int16_t SetMessage(frmMain& f, const std::wstring& sMessage, int16_t iType)
+    {
+        return f.SetMessage(sMessage, iType);
+    }
+    static int16_t CountFiles(frmMain& f, const platform::Folder& oFolder) { return f.CountFiles(oFolder); }
+};
+
+namespace mainfixture {
+
+// Handles what is pending; a quit posted by the main window's unloading is dropped, as no loop owns it here.
+inline void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+inline frmMain& LoadedMain()
+{
+    frmMain& f = frmMain::Instance();
+    try {
+        f.Load();
+    } catch (const platform::Error& e) {
+        ADD_FAILURE() << "loading the main window: error " << e.Number();
+        throw;
+    }
+    Pump();
+    return f;
+}
+
+inline POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
+
+// For the whole program: a Favorites folder holding one shortcut, so that every start-up reads it without a notice
+// (a notice would wait for a click). The save folder lies beside it, in the same fresh tree.
+class FavoritesEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        s_tree = std::make_unique<testsupport::TempTree>();
+        s_tree->WriteUrl(L"Favorites\\Example.url", {L"URL=http://127.0.0.1/"});
+        m_redirect = std::make_unique<testsupport::FavoritesRedirect>(Favorites());
+    }
+    void TearDown() override
+    {
+        frmMain::Instance().Unload();
+        Pump();
+        m_redirect.reset();
+        s_tree.reset();
+    }
+    static testsupport::TempTree& Tree() { return *s_tree; }
+    static std::wstring Favorites() { return s_tree->Path(L"Favorites"); }
+    static std::wstring SaveFolder() { return s_tree->Path(L"SavedIEIcon"); }
+
+private:
+    static inline std::unique_ptr<testsupport::TempTree> s_tree;
+    std::unique_ptr<testsupport::FavoritesRedirect> m_redirect;
+};
+
+} // namespace mainfixture

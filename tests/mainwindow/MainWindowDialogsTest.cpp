@@ -1,0 +1,363 @@
+// The main window's questions, the dialogs' place over its tree, and its shut-down, under the display.
+#include "MainFixture.h"
+
+#include "dialogs/frmMessage.h"
+#include "dialogs/frmProgress.h"
+#include "platform/App.h"
+#include "platform/FileSystem.h"
+#include "platform/Twips.h"
+#include "support/TempTree.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+using dialogs::frmMessage;
+using dialogs::frmProgress;
+using mainfixture::Centre;
+using mainfixture::FavoritesEnvironment;
+using mainfixture::LoadedMain;
+using mainfixture::Pump;
+
+namespace {
+
+[[maybe_unused]] testing::Environment* const g_favorites =
+    testing::AddGlobalTestEnvironment(new FavoritesEnvironment);
+
+size_t CountInLog(const std::string& text)
+{
+    std::ifstream in(std::filesystem::path(platform::ProgramFolder()) / L"DebugLog.txt", std::ios::binary);
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+RECT ScreenRect(HWND hwnd)
+{
+    RECT rc{};
+    GetWindowRect(hwnd, &rc);
+    return rc;
+}
+
+// One action played into the message window's wait at the first timer tick, when the question is up; what the
+// windows looked like then is kept. A wait that the action does not end is broken after a while by hiding the
+// message window, which makes its focus request fail.
+class DuringWait {
+public:
+    explicit DuringWait(std::function<void()> action) : m_action(std::move(action))
+    {
+        s_current = this;
+        m_timer = SetTimer(nullptr, 0, 10, &Tick);
+    }
+    ~DuringWait()
+    {
+        KillTimer(nullptr, m_timer);
+        s_current = nullptr;
+    }
+    DuringWait(const DuringWait&) = delete;
+    DuringWait& operator=(const DuringWait&) = delete;
+
+    bool seen = false;
+    bool mainEnabled = true;
+    bool messageVisible = false;
+    RECT messageRect{};
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (s_current)
+            s_current->Step();
+    }
+    void Step()
+    {
+        HWND message = frmMessage::Instance().hWnd();
+        if (!seen) {
+            seen = true;
+            mainEnabled = IsWindowEnabled(frmMain::Instance().hWnd()) != FALSE;
+            messageVisible = IsWindowVisible(message) != FALSE;
+            messageRect = ScreenRect(message);
+            m_action();
+        } else if (++m_idle == 200) {
+            ShowWindow(message, SW_HIDE);
+        }
+    }
+
+    static inline DuringWait* s_current = nullptr;
+    std::function<void()> m_action;
+    int m_idle = 0;
+    UINT_PTR m_timer = 0;
+};
+
+void ClickOn(const platform::Label& label)
+{
+    POINT pt = Centre(label.ClientRect());
+    LPARAM lp = MAKELPARAM(pt.x, pt.y);
+    HWND hwnd = frmMessage::Instance().hWnd();
+    PostMessageA(hwnd, WM_MOUSEMOVE, 0, lp);
+    PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+    PostMessageA(hwnd, WM_LBUTTONUP, 0, lp);
+}
+
+bool MainHasFocus(frmMain& f)
+{
+    HWND focus = GetFocus();
+    return focus == f.hWnd() || IsChild(f.hWnd(), focus);
+}
+
+TEST(MainSetMessage, AQuestionAnswersByItsHotSpotsWithTheWindowDisabledMeanwhile)
+{
+    frmMain& f = LoadedMain();
+    frmMessage& msg = frmMessage::Instance();
+    struct Case {
+        const platform::Label& answer;
+        int16_t code;
+    };
+    for (const Case& c : {Case{msg.YesLabel(), 6}, Case{msg.NoLabel(), 7}}) {
+        SCOPED_TRACE(c.code);
+        DuringWait wait([&] { ClickOn(c.answer); });
+        EXPECT_EQ(frmMainTestAccess::SetMessage(f, L"保存しますか？", 4), c.code);
+        EXPECT_TRUE(wait.seen);
+        EXPECT_FALSE(wait.mainEnabled);
+        EXPECT_TRUE(wait.messageVisible);
+        EXPECT_TRUE(f.Enabled());
+        EXPECT_TRUE(MainHasFocus(f));
+        EXPECT_FALSE(IsWindowVisible(msg.hWnd()));
+    }
+}
+
+TEST(MainSetMessage, ANoticeAnswersOne)
+{
+    frmMain& f = LoadedMain();
+    DuringWait wait([] { ClickOn(frmMessage::Instance().OKLabel()); });
+    EXPECT_EQ(frmMainTestAccess::SetMessage(f, L"お知らせ", 0), 1);
+    EXPECT_TRUE(f.Enabled());
+}
+
+TEST(MainSetMessage, AFailingMessageWindowLeavesTheMainWindowEnabled)
+{
+    frmMain& f = LoadedMain();
+    // Hidden during the wait, the message window's focus request fails and its wait ends without an answer.
+    DuringWait wait([] { ShowWindow(frmMessage::Instance().hWnd(), SW_HIDE); });
+    EXPECT_EQ(frmMainTestAccess::SetMessage(f, L"お知らせ", 0), -1);
+    EXPECT_TRUE(wait.seen);
+    EXPECT_TRUE(f.Enabled());
+    EXPECT_TRUE(MainHasFocus(f));
+}
+
+TEST(MainSetMessage, AFailureAfterTheAnswerIsReportedAndTheAnswerKept)
+{
+    frmMain& f = LoadedMain();
+    const size_t before = CountInLog("frmMain - SetMessage");
+    // A hidden main window refuses the focus given back after the answer.
+    DuringWait wait([&] {
+        ShowWindow(f.hWnd(), SW_HIDE);
+        ClickOn(frmMessage::Instance().YesLabel());
+    });
+    const int16_t answer = frmMainTestAccess::SetMessage(f, L"保存しますか？", 4);
+    const bool enabled = f.Enabled();
+    f.Show();
+    Pump();
+    EXPECT_EQ(answer, 6);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(CountInLog("frmMain - SetMessage"), before + 1);
+}
+
+TEST(DialogPlace, TheMessageWindowLiesExactlyOverTheTree)
+{
+    frmMain& f = LoadedMain();
+    const RECT tree = ScreenRect(f.tvwFavorites->Hwnd());
+    DuringWait wait([] { ClickOn(frmMessage::Instance().OKLabel()); });
+    (void)frmMainTestAccess::SetMessage(f, L"お知らせ", 0);
+    EXPECT_EQ(wait.messageRect.left, tree.left);
+    EXPECT_EQ(wait.messageRect.top, tree.top);
+    EXPECT_EQ(wait.messageRect.right, tree.right);
+
+    // 6570 + 435 and 3840 + 645 twips: the tree's pixel place (29, 43) read back in twips.
+    const frmMain::DialogPlace place = f.DialogPosition();
+    EXPECT_EQ(place.iX, 6570 + 435);
+    EXPECT_EQ(place.iY, 3840 + 645);
+}
+
+TEST(DialogPlace, AWindowMovedBeyondSixteenBitsHoldsItsDialogsAtTheRangeEnd)
+{
+    frmMain& f = LoadedMain();
+    const float left = f.Left(), top = f.Top();
+    f.Move(2200 * 15, 2200 * 15);
+    const frmMain::DialogPlace beyond = f.DialogPosition();
+    f.Move(-2300 * 15, top);
+    const frmMain::DialogPlace negative = f.DialogPosition();
+    f.Move(left, top);
+    Pump();
+    EXPECT_EQ(beyond.iX, 32767);
+    EXPECT_EQ(beyond.iY, 32767);
+    EXPECT_EQ(negative.iX, -32768);
+}
+
+TEST(MainCountFiles, CountsTheFilesOfEveryLevel)
+{
+    frmMain& f = LoadedMain();
+    testsupport::TempTree tree;
+    tree.WriteText(L"a.ico", L"x");
+    tree.WriteText(L"sub\\b.ico", L"x");
+    tree.WriteText(L"sub\\c.txt", L"x");
+    tree.WriteText(L"sub\\deep\\d.ico", L"x");
+    tree.MakeFolder(L"empty");
+    platform::FileSystem fs;
+    EXPECT_EQ(frmMainTestAccess::CountFiles(f, fs.GetFolder(tree.Root())), 4);
+    EXPECT_EQ(frmMainTestAccess::CountFiles(f, fs.GetFolder(tree.Path(L"empty"))), 0);
+}
+
+// Watches from a second thread, since the shut-down handles no event: when the progress window shows, where,
+// and what it reads during the pause (the window thread then sleeps, so nothing changes under the reading).
+class ProgressWatch {
+public:
+    ProgressWatch()
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~ProgressWatch() { Stop(); }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    bool seen = false;
+    RECT rect{};
+    std::wstring message, counter;
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            HWND progress = FindProgress();
+            if (progress && !seen) {
+                seen = true;
+                rect = ScreenRect(progress);
+                // Start-up's counting and pruning of a small tree are done well within the pause's 500 ms.
+                Sleep(200);
+                if (IsWindow(progress)) {
+                    message = frmProgress::Instance().MessageText();
+                    counter = frmProgress::Instance().CounterText();
+                }
+            }
+            Sleep(5);
+        }
+    }
+    static HWND FindProgress()
+    {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            s_uiThread,
+            [](HWND w, LPARAM lp) -> BOOL {
+                if (IsWindowVisible(w) && FindWindowExA(w, nullptr, "msctls_progress32", nullptr)) {
+                    *reinterpret_cast<HWND*>(lp) = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+public:
+    static inline DWORD s_uiThread = GetCurrentThreadId();
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+class Shutdown : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        frmMain& f = LoadedMain();
+        ASSERT_NE(f.m_oFavorites, nullptr);
+        ProgressWatch::s_uiThread = GetCurrentThreadId();
+    }
+    // Unloads the main window as the close mark does; how long it took.
+    std::chrono::milliseconds Quit()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        frmMain::Instance().cmdQuit_Click();
+        const auto took = std::chrono::steady_clock::now() - start;
+        MSG msg;
+        m_quitPosted = PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+        Pump();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(took);
+    }
+    void ExpectEverythingGone()
+    {
+        EXPECT_FALSE(frmMain::Instance().IsLoaded());
+        EXPECT_EQ(frmMain::Instance().m_oFavorites, nullptr);
+        EXPECT_FALSE(frmProgress::Instance().IsLoaded());
+        EXPECT_FALSE(frmMessage::Instance().IsLoaded());
+        EXPECT_TRUE(m_quitPosted); // the program's loop ends
+    }
+    bool m_quitPosted = false;
+};
+
+TEST_F(Shutdown, EmptiesTheTemporaryFolderPrunesOrphansAndShowsFinishingDuringThePause)
+{
+    const std::wstring temp = favorites::CFavorites_::TempFolderPath();
+    testsupport::WriteBytes(temp + L"\\fetched.ico", "x");
+    const auto& tree = FavoritesEnvironment::Tree();
+    const std::wstring kept = tree.WriteText(L"SavedIEIcon\\Example.ico", L"x");
+    const std::wstring orphan = tree.WriteText(L"SavedIEIcon\\Gone.ico", L"x");
+    const RECT treeRect = ScreenRect(frmMain::Instance().tvwFavorites->Hwnd());
+    const size_t reports = CountInLog("frmMain - Form_Unload");
+
+    ProgressWatch watch;
+    const auto took = Quit();
+    watch.Stop();
+
+    EXPECT_GE(took.count(), 500);
+    EXPECT_FALSE(std::filesystem::exists(temp + L"\\fetched.ico"));
+    EXPECT_TRUE(std::filesystem::is_directory(temp));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_FALSE(std::filesystem::exists(orphan));
+    ASSERT_TRUE(watch.seen);
+    EXPECT_EQ(watch.rect.left, treeRect.left);
+    EXPECT_EQ(watch.rect.top, treeRect.top);
+    EXPECT_EQ(watch.message, L"Now Finishing...");
+    EXPECT_EQ(watch.counter, L"2/2"); // two saved files counted, each examined once
+    EXPECT_EQ(CountInLog("frmMain - Form_Unload"), reports);
+    ExpectEverythingGone();
+    std::filesystem::remove(kept);
+}
+
+TEST_F(Shutdown, AMissingSaveFolderIsReportedOnceAndTheShutDownStillEnds)
+{
+    std::filesystem::remove_all(FavoritesEnvironment::SaveFolder());
+    const size_t reports = CountInLog("frmMain - Form_Unload");
+    const size_t pruning = CountInLog("CFavorites_ - ArrangeIcon");
+    const auto took = Quit();
+    EXPECT_GE(took.count(), 500);
+    EXPECT_EQ(CountInLog("frmMain - Form_Unload"), reports + 1);
+    EXPECT_EQ(CountInLog("CFavorites_ - ArrangeIcon"), pruning);
+    ExpectEverythingGone();
+}
+
+TEST_F(Shutdown, AWindowMovedBeyondSixteenBitsStillShutsDown)
+{
+    frmMain::Instance().Move(2200 * 15, 2200 * 15);
+    const size_t reports = CountInLog("frmMain - Form_Unload");
+    (void)Quit();
+    EXPECT_EQ(CountInLog("frmMain - Form_Unload"), reports);
+    ExpectEverythingGone();
+}
+
+} // namespace
