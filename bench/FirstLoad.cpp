@@ -20,6 +20,11 @@
 
 using namespace bench;
 
+// Reaches the main window's tree build, so that its reading can be timed step by step.
+struct frmMainTestAccess {
+    static void MakeTreeView(frmMain& f) { f.MakeTreeView(); }
+};
+
 namespace {
 
 constexpr int kSizes[] = {500, 2000, 8000};
@@ -28,6 +33,7 @@ struct Times {
     double mirror = 0; // the save folder's mirror of the Favorites folders
     double read = 0;   // the store's reading, with a progress step (and repaint) per shortcut
     double tree = 0;   // image list and tree
+    double steps = 0;  // as many progress steps again, timed alone (not part of the total)
     [[nodiscard]] double Total() const { return mirror + read + tree; }
 };
 
@@ -35,6 +41,7 @@ struct Row {
     int shortcuts;
     Times load;
     double baseline;
+    double startup; // the whole start-up, window creation and dialogs included
 };
 
 // Handles what is pending; the quit that the main window's unloading posts is dropped.
@@ -49,15 +56,34 @@ void Pump()
     }
 }
 
-// The first load as start-up runs it: the main window shown and disabled, the progress window up with
-// "Now Loading...", then the main window's reading of the favorites.
-Times FirstLoad(frmMain& f, int expected)
+void CheckRead(frmMain& f, int expected)
 {
+    const auto named = std::count_if(f.m_tFavorites.begin(), f.m_tFavorites.end(),
+                                     [](const favorites::FavoriteData& d) { return !d.sFavoriteName.empty(); });
+    // The top node, a node per folder of 20 and one per favorite.
+    const int nodes = 1 + (expected + 19) / 20 + expected;
+    if (named != expected || f.tvwFavorites->Nodes().Count() != nodes)
+        throw std::runtime_error("the load did not read every shortcut into the tree");
+}
+
+// The real start-up (the main window shown, then disabled, the progress window up with "Now Loading...",
+// the first load, the window enabled), timed whole; then the main window's reading again on the same
+// shown and disabled window, its steps timed one by one, on an empty tree and image list as at the first load.
+Times FirstLoad(frmMain& f, int expected, double& startup)
+{
+    const Clock::time_point begin = Clock::now();
     f.Load();
+    startup = Seconds(begin, Clock::now());
+    CheckRead(f, expected);
+    Pump();
+
+    f.tvwFavorites->Nodes().Clear();
+    f.imlIcons.Clear();
     f.SetEnabled(false);
     dialogs::frmProgress& progress = dialogs::frmProgress::Instance();
+    const frmMain::DialogPlace place = f.DialogPosition();
     progress.Load();
-    progress.SetPosition(platform::RoundToInt16(f.Left() + 430.0f), platform::RoundToInt16(f.Top() + 650.0f));
+    progress.SetPosition(place.iX, place.iY);
     progress.Show();
     progress.SetMessage(L"Now Loading...");
     progress.Refresh();
@@ -73,14 +99,20 @@ Times FirstLoad(frmMain& f, int expected)
     if (!store.GetFavorites(f.m_sFavPath, f.m_tFavorites))
         throw std::runtime_error("the favorites could not be read");
     const Clock::time_point read = Clock::now();
+    frmMainTestAccess::MakeTreeView(f);
+    const Clock::time_point built = Clock::now();
     t.mirror = Seconds(start, mirrored);
     t.read = Seconds(mirrored, read);
+    t.tree = Seconds(read, built);
+    CheckRead(f, expected);
 
-    const auto named = std::count_if(f.m_tFavorites.begin(), f.m_tFavorites.end(),
-                                     [](const favorites::FavoriteData& d) { return !d.sFavoriteName.empty(); });
-    const std::wstring counter = progress.CounterText();
-    if (named != expected || counter != std::to_wstring(expected) + L"/" + std::to_wstring(expected))
-        throw std::runtime_error("the load did not read every shortcut");
+    // The progress steps alone, each with its repaint of the counter and of the main window (now with
+    // its full tree): the part of the reading that is no platform call of the reading itself.
+    progress.SetProgress(platform::ToInt16(expected + 1));
+    const Clock::time_point stepping = Clock::now();
+    for (int i = 0; i < expected; ++i)
+        progress.AddProgress();
+    t.steps = Seconds(stepping, Clock::now());
 
     progress.Unload();
     f.SetEnabled(true);
@@ -94,23 +126,25 @@ double Micro(double seconds, int n) { return seconds * 1e6 / n; }
 
 void PrintTable(const std::vector<Row>& rows)
 {
-    std::printf("\n%9s %12s %12s %12s %12s %14s %8s\n", "shortcuts", "load us/sc", "mirror", "store read",
-                "tree", "baseline us/sc", "ratio");
+    std::printf("\nmicroseconds per shortcut; load = the main window's GetFavorites (Favorites folder, save folder\n"
+                "mirror, store reading with a progress step each, image list and tree), main window shown and disabled\n");
+    std::printf("%9s %10s %10s %10s %10s %10s %10s %10s %7s\n", "shortcuts", "start-up", "load", "mirror",
+                "read", "tree", "(steps)", "baseline", "ratio");
     for (const Row& r : rows) {
         const int n = r.shortcuts;
-        std::printf("%9d %12.1f %12.1f %12.1f %12.1f %14.1f %8.2f\n", n, Micro(r.load.Total(), n),
-                    Micro(r.load.mirror, n), Micro(r.load.read, n), Micro(r.load.tree, n), Micro(r.baseline, n),
-                    r.load.Total() / r.baseline);
+        std::printf("%9d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %7.2f\n", n, Micro(r.startup, n),
+                    Micro(r.load.Total(), n), Micro(r.load.mirror, n), Micro(r.load.read, n), Micro(r.load.tree, n),
+                    Micro(r.load.steps, n), Micro(r.baseline, n), r.load.Total() / r.baseline);
     }
     std::printf("\ngrowth of the cost per shortcut (x times, 1.00 = linear in the size):\n");
     for (size_t i = 1; i < rows.size(); ++i) {
         const Row& a = rows[i - 1];
         const Row& b = rows[i];
         auto grow = [&](double x, double y) { return (y / b.shortcuts) / (x / a.shortcuts); };
-        std::printf("  %5d -> %5d: load x%.2f (mirror x%.2f, store read x%.2f, tree x%.2f), baseline x%.2f\n",
+        std::printf("  %5d -> %5d: load x%.2f (mirror x%.2f, read x%.2f, tree x%.2f, steps x%.2f), baseline x%.2f\n",
                     a.shortcuts, b.shortcuts, grow(a.load.Total(), b.load.Total()),
                     grow(a.load.mirror, b.load.mirror), grow(a.load.read, b.load.read),
-                    b.load.tree > 0 ? grow(a.load.tree, b.load.tree) : 0.0, grow(a.baseline, b.baseline));
+                    grow(a.load.tree, b.load.tree), grow(a.load.steps, b.load.steps), grow(a.baseline, b.baseline));
     }
 }
 
@@ -133,13 +167,14 @@ int main()
             Fixture fixture(n, shell32);
             std::printf("%d shortcuts: fixture written in %.1f s\n", n, Seconds(built, Clock::now()));
             std::fflush(stdout);
-            // Both the load and the baseline meet the files in the system's cache: the baseline runs
-            // before and after the load, and its faster run counts.
-            const double before = BaselineSeconds(fixture.Shortcuts(), urlDll);
-            const Times load = FirstLoad(f, n);
-            const double after = BaselineSeconds(fixture.Shortcuts(), urlDll);
-            rows.push_back(Row{n, load, std::min(before, after)});
-            std::printf("%d shortcuts: load %.2f s, baseline %.2f s / %.2f s\n", n, load.Total(), before, after);
+            // The timed reading and the baseline both come after the start-up, so both meet the files
+            // in the system's cache.
+            double startup = 0;
+            const Times load = FirstLoad(f, n, startup);
+            const double baseline = BaselineSeconds(fixture.Shortcuts(), urlDll);
+            rows.push_back(Row{n, load, baseline, startup});
+            std::printf("%d shortcuts: start-up %.2f s, reading %.2f s, baseline %.2f s\n", n, startup,
+                        load.Total(), baseline);
             std::fflush(stdout);
         }
         PrintTable(rows);
