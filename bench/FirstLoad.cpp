@@ -1,0 +1,186 @@
+// Times the first load of the favorites, per shortcut, against the bare cost of the calls it must make.
+#include "Baseline.h"
+#include "Clock.h"
+#include "Fixture.h"
+
+#include "dialogs/frmProgress.h"
+#include "favorites/CFavorites_.h"
+#include "mainwindow/frmMain.h"
+#include "platform/Int16.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace bench;
+
+// Reaches the main window's tree build, so that its reading can be timed step by step.
+struct frmMainTestAccess {
+    static void MakeTreeView(frmMain& f) { f.MakeTreeView(); }
+};
+
+namespace {
+
+constexpr int kSizes[] = {500, 2000, 8000};
+
+struct Times {
+    double mirror = 0; // the save folder's mirror of the Favorites folders
+    double read = 0;   // the store's reading, with a progress step (and repaint) per shortcut
+    double tree = 0;   // image list and tree
+    double steps = 0;  // as many progress steps again, timed alone (not part of the total)
+    [[nodiscard]] double Total() const { return mirror + read + tree; }
+};
+
+struct Row {
+    int shortcuts;
+    Times load;
+    double baseline;
+    double startup; // the whole start-up, window creation and dialogs included
+};
+
+// Handles what is pending; the quit that the main window's unloading posts is dropped.
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void CheckRead(frmMain& f, int expected)
+{
+    const auto named = std::count_if(f.m_tFavorites.begin(), f.m_tFavorites.end(),
+                                     [](const favorites::FavoriteData& d) { return !d.sFavoriteName.empty(); });
+    // The top node, a node per folder of 20 and one per favorite.
+    const int nodes = 1 + (expected + 19) / 20 + expected;
+    if (named != expected || f.tvwFavorites->Nodes().Count() != nodes)
+        throw std::runtime_error("the load did not read every shortcut into the tree");
+}
+
+// The real start-up (the main window shown, then disabled, the progress window up with "Now Loading...",
+// the first load, the window enabled), timed whole; then the main window's reading again on the same
+// shown and disabled window, its steps timed one by one, on an empty tree and image list as at the first load.
+Times FirstLoad(frmMain& f, int expected, double& startup)
+{
+    const Clock::time_point begin = Clock::now();
+    f.Load();
+    startup = Seconds(begin, Clock::now());
+    CheckRead(f, expected);
+    Pump();
+
+    f.tvwFavorites->Nodes().Clear();
+    f.imlIcons.Clear();
+    f.SetEnabled(false);
+    dialogs::frmProgress& progress = dialogs::frmProgress::Instance();
+    const frmMain::DialogPlace place = f.DialogPosition();
+    progress.Load();
+    progress.SetPosition(place.iX, place.iY);
+    progress.Show();
+    progress.SetMessage(L"Now Loading...");
+    progress.Refresh();
+
+    favorites::CFavorites_& store = *f.m_oFavorites;
+    Times t;
+    const Clock::time_point start = Clock::now();
+    f.m_sFavPath = store.GetFavoritesFolder();
+    const std::wstring savePath = f.m_sFavPath + L"\\..\\" + favorites::CFavorites_::SaveFolder();
+    if (!store.MakeSaveFolder(f.m_sFavPath, savePath))
+        throw std::runtime_error("the save folder could not be made");
+    const Clock::time_point mirrored = Clock::now();
+    if (!store.GetFavorites(f.m_sFavPath, f.m_tFavorites))
+        throw std::runtime_error("the favorites could not be read");
+    const Clock::time_point read = Clock::now();
+    frmMainTestAccess::MakeTreeView(f);
+    const Clock::time_point built = Clock::now();
+    t.mirror = Seconds(start, mirrored);
+    t.read = Seconds(mirrored, read);
+    t.tree = Seconds(read, built);
+    CheckRead(f, expected);
+
+    // The progress steps alone, each with its repaint of the counter and of the main window (now with
+    // its full tree): the part of the reading that is no platform call of the reading itself.
+    progress.SetProgress(platform::ToInt16(expected + 1));
+    const Clock::time_point stepping = Clock::now();
+    for (int i = 0; i < expected; ++i)
+        progress.AddProgress();
+    t.steps = Seconds(stepping, Clock::now());
+
+    progress.Unload();
+    f.SetEnabled(true);
+    Pump();
+    f.Unload();
+    Pump();
+    return t;
+}
+
+double Micro(double seconds, int n) { return seconds * 1e6 / n; }
+
+void PrintTable(const std::vector<Row>& rows)
+{
+    std::printf("\nmicroseconds per shortcut; load = the main window's GetFavorites (Favorites folder, save folder\n"
+                "mirror, store reading with a progress step each, image list and tree), main window shown and disabled\n");
+    std::printf("%9s %10s %10s %10s %10s %10s %10s %10s %7s\n", "shortcuts", "start-up", "load", "mirror",
+                "read", "tree", "(steps)", "baseline", "ratio");
+    for (const Row& r : rows) {
+        const int n = r.shortcuts;
+        std::printf("%9d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %7.2f\n", n, Micro(r.startup, n),
+                    Micro(r.load.Total(), n), Micro(r.load.mirror, n), Micro(r.load.read, n), Micro(r.load.tree, n),
+                    Micro(r.load.steps, n), Micro(r.baseline, n), r.load.Total() / r.baseline);
+    }
+    std::printf("\ngrowth of the cost per shortcut (x times, 1.00 = linear in the size):\n");
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const Row& a = rows[i - 1];
+        const Row& b = rows[i];
+        auto grow = [&](double x, double y) { return (y / b.shortcuts) / (x / a.shortcuts); };
+        std::printf("  %5d -> %5d: load x%.2f (mirror x%.2f, read x%.2f, tree x%.2f, steps x%.2f), baseline x%.2f\n",
+                    a.shortcuts, b.shortcuts, grow(a.load.Total(), b.load.Total()),
+                    grow(a.load.mirror, b.load.mirror), grow(a.load.read, b.load.read),
+                    grow(a.load.tree, b.load.tree), grow(a.load.steps, b.load.steps), grow(a.baseline, b.baseline));
+    }
+}
+
+} // namespace
+
+int main()
+{
+    try {
+        CoInitialize(nullptr);
+        frmMain& f = frmMain::Instance();
+        std::vector<Row> rows;
+        for (int n : kSizes) {
+            std::wstring shell32, urlDll;
+            {
+                favorites::CFavorites_ paths;
+                shell32 = paths.Shell32DLL();
+                urlDll = paths.URLDLL();
+            }
+            const Clock::time_point built = Clock::now();
+            Fixture fixture(n, shell32);
+            std::printf("%d shortcuts: fixture written in %.1f s\n", n, Seconds(built, Clock::now()));
+            std::fflush(stdout);
+            // The timed reading and the baseline both come after the start-up, so both meet the files
+            // in the system's cache.
+            double startup = 0;
+            const Times load = FirstLoad(f, n, startup);
+            const double baseline = BaselineSeconds(fixture.Shortcuts(), urlDll);
+            rows.push_back(Row{n, load, baseline, startup});
+            std::printf("%d shortcuts: start-up %.2f s, reading %.2f s, baseline %.2f s\n", n, startup,
+                        load.Total(), baseline);
+            std::fflush(stdout);
+        }
+        PrintTable(rows);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_firstload: %s\n", e.what());
+        return 1;
+    }
+}
