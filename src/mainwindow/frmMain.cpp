@@ -2,6 +2,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "platform/Color.h"
+#include "platform/Font.h"
 #include "platform/Resources.h"
 #include "platform/Twips.h"
 #include "resources/resource.h"
@@ -54,6 +55,8 @@ void frmMain::CreateControls()
     // The tree is created first so that it is first in the focus order.
     tvwFavorites.reset();
     tvwFavorites = std::make_unique<TreeView>(hWnd(), TwipsToPixelRect(430, 650, 4200, 4300));
+    // A control without a font of its own takes the form's.
+    SendMessageA(tvwFavorites->Hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(GetFont(FontSpec{})), FALSE);
     tvwFavorites->Click = [this] { tvwFavorites_Click(); };
     tvwFavorites->DblClick = [this] { tvwFavorites_DblClick(); };
 

@@ -3,6 +3,7 @@
 #include "MainFixture.h"
 #include "dialogs/frmProgress.h"
 #include "platform/App.h"
+#include "platform/Font.h"
 #include "platform/Text.h"
 #include "platform/Twips.h"
 
@@ -116,6 +117,7 @@ TEST(MainWindow, IsShownEnabledWithTheStoreAndTheFocusOnTheTree)
     MapWindowPoints(HWND_DESKTOP, f.hWnd(), reinterpret_cast<POINT*>(&tree), 2);
     RECT want = TwipsToPixelRect(430, 650, 4200, 4300);
     EXPECT_TRUE(EqualRect(&tree, &want));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(f.tvwFavorites->Hwnd(), WM_GETFONT, 0, 0)), GetFont(FontSpec{}));
     EXPECT_FALSE(f.picIcon.Visible());
     EXPECT_FALSE(f.picIconAfter.Visible());
     EXPECT_FALSE(f.picTemp.Visible());
