@@ -58,6 +58,10 @@ void CopyIconFile(const std::wstring& source, const std::wstring& destination)
 {
     if (IsSameFile(source, destination))
         return;
+    // A read-only copy is not replaced, whatever the file system underneath would allow.
+    const DWORD attributes = GetFileAttributesA(platform::ToAnsi(destination).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        platform::Raise(platform::errPermissionDenied);
     if (!CopyFileA(platform::ToAnsi(source).c_str(), platform::ToAnsi(destination).c_str(), FALSE))
         platform::RaiseLastError();
 }

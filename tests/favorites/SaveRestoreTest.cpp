@@ -325,6 +325,25 @@ TEST_F(SaveRestore, MissingSaveSubfolderIsMadeOneLevelOnly)
     EXPECT_FALSE(Exists(tree.Path(L"SavedIEIcon\\新\\深い")));
 }
 
+TEST_F(SaveRestore, ReadOnlySavedCopyIsNotReplaced)
+{
+    const std::wstring path = WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico"});
+    const std::string before = ReadBytes(path);
+    tree.WriteRaw(L"SavedIEIcon\\日本\\" + kName + L".ico", IconBytes(0x21));
+    testsupport::SetReadOnly(SavedCopy(), true);
+    FavoriteData tFav = Record(Chosen(L"a.ico", 0x31));
+    const std::wstring source = tFav.sIconFile;
+    EXPECT_FALSE(store.SaveIcon(favorites, tFav));
+    testsupport::SetReadOnly(SavedCopy(), false);
+    EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x21));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(tFav.sIconFile, source);
+    const auto entries = LogEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].rfind(L"CFavorites_ - SaveIcon 関数でエラー発生（70）", 0), 0u) << entries[0];
+    EXPECT_TRUE(CarriesInfo(entries[0], SavedCopy()));
+}
+
 TEST_F(SaveRestore, ReadOnlyShortcutRefusesTheWritesWithoutReport)
 {
     const std::wstring path = WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico"});
