@@ -35,11 +35,10 @@ bool CFavorites_::GetFavorites(const std::wstring& sFavPath, FavoriteArray& tFav
         // An empty tree gives no array to fill.
         if (n <= 0)
             platform::Raise(platform::errSubscript);
-        const int16_t maximum = platform::Add16(n, 1);
         tFavorites.assign(static_cast<size_t>(n), FavoriteData{});
         m_iFavoriteNum = n;
         m_fetchedNames.clear();
-        dialogs::frmProgress::Instance().SetProgress(maximum);
+        dialogs::frmProgress::Instance().SetProgress(platform::Add16(n, 1));
         int16_t iNext = 0;
         (void)GetFavoriteData(sFavPath, folder, tFavorites, iNext);
         return true;
