@@ -223,28 +223,51 @@ protected:
     std::unique_ptr<testsupport::FavoritesRedirect> redirect;
 };
 
-TEST_F(FixtureTest, AFavoritesTreeWithoutAnyFileGivesTheNoticeThenTheProgramEnds)
+// A first reading that fails: its notice over the tree while the window is disabled, one report, and after "OK"
+// the program ends.
+TEST_F(FixtureTest, AFailedFirstReadingGivesTheNoticeThenTheProgramEnds)
 {
-    tree.MakeFolder(L"Favorites\\Empty");
-    Redirect();
-    Program program;
-    ASSERT_TRUE(program.Started());
-    HWND notice = WaitForDialog(program, false, 20000);
-    ASSERT_NE(notice, nullptr);
-    HWND main = FindMainWindow(program);
-    ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(IsWindowVisible(main));
-    EXPECT_FALSE(IsWindowEnabled(main)); // nothing can start while the notice shows
-    RECT place{};
-    GetWindowRect(notice, &place);
-    const RECT tree = TreeRect(main);
-    EXPECT_EQ(place.left, tree.left);
-    EXPECT_EQ(place.top, tree.top);
+    struct Case {
+        const char* what;
+        void (*make)(const testsupport::TempTree&);
+        const wchar_t* report;
+    };
+    const Case cases[] = {
+        {"a Favorites tree without any file", [](const testsupport::TempTree& t) { t.MakeFolder(L"Favorites\\Empty"); },
+         L"CFavorites_ - GetFavorites 関数でエラー発生"},
+        {"a file in the place of a needed twin",
+         [](const testsupport::TempTree& t) {
+             t.WriteUrl(L"Favorites\\A\\a.url", {L"URL=http://127.0.0.1/"});
+             t.WriteRaw(L"SavedIEIcon\\A", "in the way");
+         },
+         L"CFavorites_ - MakeSaveFolder 関数でエラー発生"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempTree fixture;
+        c.make(fixture);
+        testsupport::FavoritesRedirect pointed(fixture.Path(L"Favorites"));
+        const size_t reports = CountInLog(platform::ToAnsi(c.report));
+        Program program;
+        ASSERT_TRUE(program.Started());
+        HWND notice = WaitForDialog(program, false, 20000);
+        ASSERT_NE(notice, nullptr);
+        HWND main = FindMainWindow(program);
+        ASSERT_NE(main, nullptr);
+        EXPECT_TRUE(IsWindowVisible(main));
+        EXPECT_FALSE(IsWindowEnabled(main)); // nothing can start while the notice shows
+        RECT place{};
+        GetWindowRect(notice, &place);
+        const RECT tree = TreeRect(main);
+        EXPECT_EQ(place.left, tree.left);
+        EXPECT_EQ(place.top, tree.top);
 
-    // "OK": 1440, 3600, 1215 x 255 twips on the message window.
-    ClickClient(notice, (1440 + 1215 / 2) / 15, (3600 + 255 / 2) / 15);
-    ASSERT_TRUE(program.EndsWithin(20000));
-    EXPECT_EQ(program.ExitCode(), 0u);
+        // "OK": 1440, 3600, 1215 x 255 twips on the message window.
+        ClickClient(notice, (1440 + 1215 / 2) / 15, (3600 + 255 / 2) / 15);
+        ASSERT_TRUE(program.EndsWithin(20000));
+        EXPECT_EQ(program.ExitCode(), 0u);
+        EXPECT_EQ(CountInLog(platform::ToAnsi(c.report)), reports + 1);
+    }
 }
 
 TEST_F(FixtureTest, ReadingShowsTheProgressWindowUntilTheWindowTakesInput)

@@ -5,6 +5,7 @@
 #include "dialogs/frmProgress.h"
 #include "platform/App.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 #include "platform/Twips.h"
 #include "support/TempTree.h"
 
@@ -171,6 +172,55 @@ TEST(MainSetMessage, AFailureAfterTheAnswerIsReportedAndTheAnswerKept)
     EXPECT_EQ(answer, 6);
     EXPECT_TRUE(enabled);
     EXPECT_EQ(CountInLog("frmMain - SetMessage"), before + 1);
+}
+
+// A first reading that fails tells the user why with its notice, writes its one report and answers false.
+TEST(MainGetFavorites, AFailedFirstReadingGivesItsNoticeAndAnswersFalse)
+{
+    frmMain& f = LoadedMain();
+    struct Case {
+        const char* what;
+        void (*make)(const testsupport::TempTree&);
+        std::wstring notice;
+        std::wstring where;     // the report's place
+        std::wstring infoLevel; // the Favorites folder of the failed level, relative
+    };
+    const Case cases[] = {
+        {"a file in the place of a needed twin",
+         [](const testsupport::TempTree& t) {
+             t.WriteUrl(L"Favorites\\A\\B\\b.url", {L"URL=http://127.0.0.1/"});
+             t.WriteRaw(L"SavedIEIcon\\A\\B", "in the way");
+         },
+         L"保存用フォルダの作成に失敗しました", L"CFavorites_ - MakeSaveFolder", L"Favorites\\A\\B"},
+        {"a Favorites tree without any file",
+         [](const testsupport::TempTree& t) { t.MakeFolder(L"Favorites\\Empty"); },
+         L"お気に入りの取得に失敗しました", L"CFavorites_ - GetFavorites", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempTree tree;
+        c.make(tree);
+        std::wstring shown;
+        {
+            testsupport::FavoritesRedirect redirect(tree.Path(L"Favorites"));
+            const std::string report = platform::ToAnsi(c.where + L" 関数でエラー発生");
+            const size_t before = CountInLog(report);
+            DuringWait wait([&] {
+                shown = frmMessage::Instance().MessageLabel().Caption();
+                ClickOn(frmMessage::Instance().OKLabel());
+            });
+            EXPECT_FALSE(frmMainTestAccess::ReadFavoritesAgain(f));
+            EXPECT_TRUE(wait.seen);
+            EXPECT_EQ(shown, c.notice);
+            EXPECT_EQ(CountInLog(report), before + 1);
+            if (!c.infoLevel.empty()) {
+                EXPECT_EQ(CountInLog(platform::ToAnsi(L"付加情報: " + tree.Path(c.infoLevel))), 1u);
+            }
+            EXPECT_TRUE(f.Enabled());
+        }
+    }
+    // The other tests go on with the program's own Favorites folder.
+    ASSERT_TRUE(frmMainTestAccess::ReadFavoritesAgain(f));
 }
 
 TEST(DialogPlace, TheMessageWindowLiesExactlyOverTheTree)
