@@ -401,6 +401,35 @@ TEST_F(Shutdown, AMissingSaveFolderIsReportedOnceAndTheShutDownStillEnds)
     ExpectEverythingGone();
 }
 
+TEST_F(Shutdown, ACountOf32767FilesIsReportedOnceAndTheShutDownStillEnds)
+{
+    // A save folder whose Favorites folder is gone: the count reaches 32767 (its progress maximum cannot be
+    // passed), and the pruning deletes the folder whole, without a step per file.
+    const std::wstring gone = FavoritesEnvironment::SaveFolder() + L"\\gone";
+    ASSERT_TRUE(CreateDirectoryA(platform::ToAnsi(gone).c_str(), nullptr));
+    const auto count = [] {
+        return frmMainTestAccess::CountFiles(frmMain::Instance(),
+                                             platform::FileSystem().GetFolder(FavoritesEnvironment::SaveFolder()));
+    };
+    const int16_t existing = count();
+    // Spread over folders of 1000: Wine looks a new name up through the whole folder.
+    for (int i = existing; i < 32767; ++i) {
+        const std::string folder = platform::ToAnsi(gone) + "\\" + std::to_string(i / 1000);
+        if (i == existing || i % 1000 == 0)
+            CreateDirectoryA(folder.c_str(), nullptr);
+        const std::string name = folder + "\\" + std::to_string(i) + ".ico";
+        HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    }
+    ASSERT_EQ(count(), 32767);
+    const size_t reports = CountInLog("frmMain - Form_Unload");
+    (void)Quit();
+    EXPECT_EQ(CountInLog("frmMain - Form_Unload"), reports + 1);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    ExpectEverythingGone();
+}
+
 TEST_F(Shutdown, AWindowMovedBeyondSixteenBitsStillShutsDown)
 {
     frmMain::Instance().Move(2200 * 15, 2200 * 15);
