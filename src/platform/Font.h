@@ -15,7 +15,7 @@ struct FontSpec {
     bool operator==(const FontSpec&) const = default;
 };
 
-// The kept font for the spec, in the Japanese character set; never destroy the result.
+// The font of that name, size and weight in the Japanese character set, made once and kept; never destroy it.
 [[nodiscard]] HFONT GetFont(const FontSpec& spec);
 
 } // namespace platform
