@@ -1,6 +1,8 @@
 // A colour as the forms layer takes it: an RGB value or a Windows system colour by its number.
 #pragma once
 
+#include "platform/Handle.h"
+
 #include <windows.h>
 
 namespace platform {
@@ -27,5 +29,12 @@ inline constexpr Color kWindowBackground = Color::System(COLOR_WINDOW);
 inline constexpr Color kWindowText = Color::System(COLOR_WINDOWTEXT);
 inline constexpr Color kCaptionText = Color::System(COLOR_CAPTIONTEXT);
 inline constexpr Color kButtonFace = Color::System(COLOR_BTNFACE);
+
+// Fills the rectangle with the colour as it resolves now.
+inline void FillWithColor(HDC dc, const RECT& rc, Color color)
+{
+    BrushHandle brush(CreateSolidBrush(color.Resolve()));
+    FillRect(dc, &rc, brush.get());
+}
 
 } // namespace platform

@@ -143,11 +143,8 @@ void Container::OnCaptureLost() { m_press = Press{}; }
 
 bool Container::OnCommand(WPARAM wp, LPARAM lp, LRESULT& result)
 {
-    if (ReflectTarget* t = FindReflectTarget(reinterpret_cast<HWND>(lp)); t && t->OnReflectedCommand(HIWORD(wp))) {
-        result = 0;
-        return true;
-    }
-    if (!ChildCommand(wp, lp))
+    ReflectTarget* t = FindReflectTarget(reinterpret_cast<HWND>(lp));
+    if (!t || !t->OnReflectedCommand(HIWORD(wp)))
         return false;
     result = 0;
     return true;

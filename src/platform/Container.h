@@ -39,8 +39,7 @@ protected:
     virtual void BackgroundMouseUp(const MouseEvent&) {}
     virtual void BackgroundClick() {}
     virtual void BackgroundDblClick() {}
-    // Commands and notifications of children without a control object of ours (a tree view, say).
-    virtual bool ChildCommand(WPARAM, LPARAM) { return false; }
+    // Notifications of children without a control object of ours (a tree view, say).
     virtual std::optional<LRESULT> ChildNotify(NMHDR*) { return std::nullopt; }
 
     void OnPaint(HDC dc, const RECT& dirty) override;

@@ -21,7 +21,7 @@ NativeControl::~NativeControl()
 void NativeControl::CreateNative(Container& parent, const char* className, DWORD style, Place place,
                                  const std::wstring& text, DWORD exStyle)
 {
-    RECT rc = TwipsToPixelRect(place.left, place.top, place.width, place.height);
+    RECT rc = TwipsToPixelRect(place);
     std::string caption = ToAnsi(text);
     HWND hwnd = CreateWindowExA(exStyle, className, caption.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, rc.left,
                                 rc.top, rc.right - rc.left, rc.bottom - rc.top, parent.hWnd(), nullptr, Instance(),

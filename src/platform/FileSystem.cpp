@@ -2,6 +2,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Error.h"
+#include "platform/Handle.h"
 #include "platform/Text.h"
 
 #include <windows.h>
@@ -49,23 +50,17 @@ std::wstring UpperKey(const std::wstring& name)
     return key;
 }
 
-struct FindCloser {
-    HANDLE h;
-    ~FindCloser() { FindClose(h); }
-};
-
 // Every entry directly in `folder` that is (or is not) a folder, sorted in the listing order.
 std::vector<std::wstring> ListNames(const std::wstring& folder, bool wantFolders)
 {
     WIN32_FIND_DATAA data{};
-    HANDLE h = FindFirstFileA(ToAnsi(JoinPath(folder, L"*")).c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) {
+    FindHandle find(FindFirstFileA(ToAnsi(JoinPath(folder, L"*")).c_str(), &data));
+    if (!find) {
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES)
             return {};
         RaiseWin32(code);
     }
-    FindCloser closer{h};
     std::vector<std::wstring> names;
     do {
         std::string_view name = data.cFileName;
@@ -74,7 +69,7 @@ std::vector<std::wstring> ListNames(const std::wstring& folder, bool wantFolders
         bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (isFolder == wantFolders)
             names.push_back(FromAnsi(name));
-    } while (FindNextFileA(h, &data));
+    } while (FindNextFileA(find.get(), &data));
     DWORD code = GetLastError();
     if (code != ERROR_NO_MORE_FILES)
         RaiseWin32(code);

@@ -4,8 +4,8 @@
 #include "platform/Error.h"
 #include "platform/Handle.h"
 #include "platform/Text.h"
+#include "platform/Twips.h"
 
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -21,11 +21,8 @@ HFONT GetFont(const FontSpec& spec)
         return it->second.get();
 
     LOGFONTA lf{};
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc)
-        ReleaseDC(nullptr, dc);
-    lf.lfHeight = -static_cast<LONG>(std::lround(spec.size * static_cast<float>(dpi) / 72.0f));
+    // A point is 20 twips; a negative height asks for the character height without leading.
+    lf.lfHeight = -TwipsToPixelsY(spec.size * 20.0);
     lf.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
     lf.lfCharSet = SHIFTJIS_CHARSET;
     lf.lfQuality = DEFAULT_QUALITY;

@@ -106,8 +106,7 @@ void Form::SetRegion(RegionHandle region, bool redraw)
 
 void Form::PaintBackground(HDC dc, const RECT& client)
 {
-    BrushHandle brush(CreateSolidBrush(m_options.backColor.Resolve()));
-    FillRect(dc, &client, brush.get());
+    FillWithColor(dc, client, m_options.backColor);
     if (m_picture)
         m_picture->Draw(dc, 0, 0);
 }

@@ -53,6 +53,7 @@ private:
 
 namespace detail {
 inline void CloseFile(HANDLE h) { CloseHandle(h); }
+inline void CloseFind(HANDLE h) { FindClose(h); }
 inline void CloseGdi(HGDIOBJ h) { DeleteObject(h); }
 inline void CloseIcon(HICON h) { DestroyIcon(h); }
 inline void CloseCursor(HCURSOR h) { DestroyCursor(h); }
@@ -63,6 +64,7 @@ inline void CloseMutex(HANDLE h) { CloseHandle(h); }
 } // namespace detail
 
 using FileHandle = UniqueHandle<HANDLE, detail::CloseFile, MinusOneIsInvalid>;
+using FindHandle = UniqueHandle<HANDLE, detail::CloseFind, MinusOneIsInvalid>;
 using KernelHandle = UniqueHandle<HANDLE, detail::CloseFile>;
 using IconHandle = UniqueHandle<HICON, detail::CloseIcon>;
 using BitmapHandle = UniqueHandle<HBITMAP, detail::CloseGdi>;

@@ -83,10 +83,8 @@ void Label::Paint(HDC dc) const
     if (!m_visible)
         return;
     RECT rc = ClientRect();
-    if (m_backStyle == BackStyle::Opaque) {
-        BrushHandle brush(CreateSolidBrush(m_backColor.Resolve()));
-        FillRect(dc, &rc, brush.get());
-    }
+    if (m_backStyle == BackStyle::Opaque)
+        FillWithColor(dc, rc, m_backColor);
     RECT text = rc;
     if (m_border == LabelBorder::FixedSingle) {
         BrushHandle frame(CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME)));

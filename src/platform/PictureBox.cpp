@@ -16,27 +16,27 @@ void PictureBox::Create(Container& parent, Place place, BoxBorder border, bool v
         style |= WS_BORDER;
     else if (border == BoxBorder::Sunken)
         ex |= WS_EX_CLIENTEDGE;
-    CreateCustom("platform.PictureBox", ex, style, TwipsToPixelRect(place.left, place.top, place.width, place.height),
-                 parent.hWnd(), {}, nullptr, CS_OWNDC);
+    CreateCustom("platform.PictureBox", ex, style, TwipsToPixelRect(place), parent.hWnd(), {}, nullptr, CS_OWNDC);
     ResetImage();
 }
 
 void PictureBox::ResetImage()
 {
     SIZE size = ClientSize();
-    HDC screen = GetDC(hWnd());
-    if (!m_imageDc)
-        m_imageDc.reset(CreateCompatibleDC(screen));
-    BitmapHandle image(CreateCompatibleBitmap(screen, std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1)));
-    ReleaseDC(hWnd(), screen);
+    RECT rc{0, 0, std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1)};
+    BitmapHandle image;
+    {
+        WindowDc screen(hWnd());
+        if (!m_imageDc)
+            m_imageDc.reset(CreateCompatibleDC(screen.get()));
+        image.reset(CreateCompatibleBitmap(screen.get(), rc.right, rc.bottom));
+    }
     if (!image)
         RaiseLastError();
     SelectObject(m_imageDc.get(), image.get());
     m_image = std::move(image); // the previous image was just selected out, so it is free to go
     m_imageSize = size;
-    RECT rc{0, 0, std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1)};
-    BrushHandle brush(CreateSolidBrush(m_backColor.Resolve()));
-    FillRect(m_imageDc.get(), &rc, brush.get());
+    FillWithColor(m_imageDc.get(), rc, m_backColor);
     if (m_picture)
         m_picture->Draw(m_imageDc.get(), 0, 0);
     InvalidateRect(hWnd(), nullptr, FALSE);
@@ -138,8 +138,7 @@ RECT PictureBox::UnitsToPixels(double left, double top, double width, double hei
 
 void PictureBox::PaintBackground(HDC dc, const RECT& client)
 {
-    BrushHandle brush(CreateSolidBrush(m_backColor.Resolve()));
-    FillRect(dc, &client, brush.get());
+    FillWithColor(dc, client, m_backColor);
     if (m_imageDc)
         BitBlt(dc, 0, 0, m_imageSize.cx, m_imageSize.cy, m_imageDc.get(), 0, 0, SRCCOPY);
 }

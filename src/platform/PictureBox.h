@@ -5,6 +5,7 @@
 #include "platform/Container.h"
 #include "platform/Handle.h"
 #include "platform/Picture.h"
+#include "platform/Twips.h"
 
 #include <functional>
 #include <optional>
@@ -12,11 +13,6 @@
 namespace platform {
 
 enum class BoxBorder { None, FixedSingle, Sunken };
-
-// A place on the parent in twips.
-struct Place {
-    float left = 0, top = 0, width = 0, height = 0;
-};
 
 class PictureBox : public Container {
 public:

@@ -1,6 +1,7 @@
 // The keyed tree view: nodes, their relatives, selection and the Click / DblClick events.
 #include "platform/TreeView.h"
 
+#include "platform/App.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
 
@@ -156,7 +157,7 @@ TreeView::TreeView(HWND parent, const RECT& place, int id)
     m_hwnd = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_SHOWSELALWAYS,
                              place.left, place.top, place.right - place.left, place.bottom - place.top, parent,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
     if (!m_hwnd)
         RaiseLastError();
     SetWindowSubclass(m_hwnd, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));

@@ -1,6 +1,8 @@
 // Twips and pixels of the screen.
 #include "platform/Twips.h"
 
+#include "platform/Handle.h"
+
 #include <cmath>
 
 namespace platform {
@@ -8,10 +10,8 @@ namespace platform {
 namespace {
 int ScreenDpi(int axis)
 {
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, axis) : 96;
-    if (dc)
-        ReleaseDC(nullptr, dc);
+    WindowDc screen(nullptr);
+    int dpi = screen.get() ? GetDeviceCaps(screen.get(), axis) : 96;
     return dpi > 0 ? dpi : 96;
 }
 } // namespace

@@ -14,7 +14,13 @@ namespace platform {
 [[nodiscard]] float PixelsToTwipsX(int pixels);
 [[nodiscard]] float PixelsToTwipsY(int pixels);
 
+// A place on the parent in twips.
+struct Place {
+    float left = 0, top = 0, width = 0, height = 0;
+};
+
 // A place given as left, top, width, height in twips, as a pixel rectangle.
 [[nodiscard]] RECT TwipsToPixelRect(double left, double top, double width, double height);
+[[nodiscard]] inline RECT TwipsToPixelRect(const Place& p) { return TwipsToPixelRect(p.left, p.top, p.width, p.height); }
 
 } // namespace platform

@@ -1,7 +1,6 @@
 // User-control containers.
 #include "platform/UserControl.h"
 
-#include "platform/Handle.h"
 #include "platform/Twips.h"
 
 namespace platform {
@@ -10,7 +9,7 @@ void UserControl::Create(Container& parent, Place place, bool visible)
 {
     DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP | (visible ? WS_VISIBLE : 0);
     CreateCustom("platform.UserControl", WS_EX_CONTROLPARENT, style,
-                 TwipsToPixelRect(place.left, place.top, place.width, place.height), parent.hWnd());
+                 TwipsToPixelRect(place), parent.hWnd());
     CreateControls();
 }
 
@@ -23,8 +22,7 @@ void UserControl::SetBackColor(Color color)
 
 void UserControl::PaintBackground(HDC dc, const RECT& client)
 {
-    BrushHandle brush(CreateSolidBrush(m_backColor.Resolve()));
-    FillRect(dc, &client, brush.get());
+    FillWithColor(dc, client, m_backColor);
 }
 
 } // namespace platform
