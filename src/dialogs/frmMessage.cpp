@@ -80,26 +80,13 @@ frmMessage& frmMessage::Instance()
     return instance;
 }
 
-std::shared_ptr<frmMessage::Impl> frmMessage::Loaded()
-{
-    // An unloaded window comes back in its design state, as a new form.
-    if (!m_impl || !m_impl->IsLoaded())
-        m_impl = std::make_shared<Impl>(*this);
-    m_impl->Load();
-    return m_impl;
-}
+std::shared_ptr<frmMessage::Impl> frmMessage::Loaded() { return m_form.Loaded(*this); }
 
 void frmMessage::Load() { (void)Loaded(); }
 
-void frmMessage::Unload()
-{
-    if (!m_impl)
-        return;
-    m_impl->Unload();
-    m_impl.reset();
-}
+void frmMessage::Unload() { m_form.Unload(); }
 
-bool frmMessage::IsLoaded() const { return m_impl && m_impl->IsLoaded(); }
+bool frmMessage::IsLoaded() const { return m_form.IsLoaded(); }
 
 void frmMessage::Hide() { Loaded()->Hide(); }
 
@@ -141,29 +128,18 @@ void frmMessage::SetPosition(int16_t iX, int16_t iY)
     f->SetTop(iY);
 }
 
-void frmMessage::lblYes_Click()
+void frmMessage::Answer(int16_t iAnswer)
 {
-    if (!m_impl)
+    Impl* f = m_form.Current();
+    if (!f)
         return;
-    m_impl->m_iAnswer = vbYes;
-    m_impl->m_bAnswered = true;
+    f->m_iAnswer = iAnswer;
+    f->m_bAnswered = true;
 }
 
-void frmMessage::lblOK_Click()
-{
-    if (!m_impl)
-        return;
-    m_impl->m_iAnswer = vbOK;
-    m_impl->m_bAnswered = true;
-}
-
-void frmMessage::lblNo_Click()
-{
-    if (!m_impl)
-        return;
-    m_impl->m_iAnswer = vbNo;
-    m_impl->m_bAnswered = true;
-}
+void frmMessage::lblYes_Click() { Answer(vbYes); }
+void frmMessage::lblOK_Click() { Answer(vbOK); }
+void frmMessage::lblNo_Click() { Answer(vbNo); }
 
 HWND frmMessage::hWnd() { return Loaded()->hWnd(); }
 const Label& frmMessage::MessageLabel() { return Loaded()->lblMessage; }

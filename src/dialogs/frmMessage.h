@@ -1,6 +1,7 @@
 // The borderless message window: one text with an "OK" or a "はい"/"いいえ" hot spot, answered by the mouse.
 #pragma once
 
+#include "dialogs/FormSlot.h"
 #include "platform/Label.h"
 
 #include <windows.h>
@@ -46,7 +47,8 @@ private:
 
     struct Impl;
     std::shared_ptr<Impl> Loaded();
-    std::shared_ptr<Impl> m_impl;
+    void Answer(int16_t iAnswer);
+    FormSlot<Impl> m_form;
 };
 
 } // namespace dialogs

@@ -66,26 +66,13 @@ frmProgress& frmProgress::Instance()
 
 void frmProgress::Load() { (void)Loaded(); }
 
-frmProgress::Impl& frmProgress::Loaded()
-{
-    // An unloaded window comes back in its design state, as a new form.
-    if (!m_impl || !m_impl->IsLoaded())
-        m_impl = std::make_unique<Impl>();
-    m_impl->Load();
-    return *m_impl;
-}
+frmProgress::Impl& frmProgress::Loaded() { return *m_form.Loaded(); }
 
 void frmProgress::Show() { Loaded().Show(); }
 
-void frmProgress::Unload()
-{
-    if (!m_impl)
-        return;
-    m_impl->Unload();
-    m_impl.reset();
-}
+void frmProgress::Unload() { m_form.Unload(); }
 
-bool frmProgress::IsLoaded() const { return m_impl && m_impl->IsLoaded(); }
+bool frmProgress::IsLoaded() const { return m_form.IsLoaded(); }
 
 void frmProgress::Refresh() { Loaded().Refresh(); }
 

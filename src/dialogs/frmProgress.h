@@ -1,10 +1,11 @@
 // The borderless progress window: a message, a dark red bar and a counter of steps done and total.
 #pragma once
 
+#include "dialogs/FormSlot.h"
+
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace dialogs {
@@ -44,7 +45,7 @@ private:
 
     struct Impl;
     Impl& Loaded();
-    std::unique_ptr<Impl> m_impl;
+    FormSlot<Impl> m_form;
 };
 
 } // namespace dialogs

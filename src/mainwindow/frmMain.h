@@ -85,6 +85,8 @@ private:
 
     frmMain();
     bool GetFavorites();
+    // The save folder as the store is given it: the Favorites path, "\..\" and the folder's name, not normalised.
+    [[nodiscard]] std::wstring SavePath() const;
     void MakeTreeView();
     void PrepareIcoList();
     void RenewIcoList(const int16_t& iIndex);

@@ -3,12 +3,13 @@
 
 #include "diagnostics/Common.h"
 
+std::wstring frmMain::SavePath() const { return m_sFavPath + L"\\..\\" + favorites::CFavorites_::SaveFolder(); }
+
 bool frmMain::GetFavorites()
 {
     try {
         m_sFavPath = m_oFavorites->GetFavoritesFolder();
-        const std::wstring sSavePath = m_sFavPath + L"\\..\\" + favorites::CFavorites_::SaveFolder();
-        if (!m_oFavorites->MakeSaveFolder(m_sFavPath, sSavePath)) {
+        if (!m_oFavorites->MakeSaveFolder(m_sFavPath, SavePath())) {
             (void)SetMessage(L"保存用フォルダの作成に失敗しました", 0);
             return false;
         }

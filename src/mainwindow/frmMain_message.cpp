@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -21,8 +20,7 @@ namespace {
 // far off the screen still gets its dialogs (off the screen with it) instead of failing the operation.
 int16_t ToDialogTwips(float sum)
 {
-    const double rounded = std::nearbyint(static_cast<double>(sum)); // the default mode rounds a half to even
-    return static_cast<int16_t>(std::clamp(rounded, -32768.0, 32767.0));
+    return RoundToInt16(std::clamp(static_cast<double>(sum), -32768.0, 32767.0));
 }
 
 } // namespace

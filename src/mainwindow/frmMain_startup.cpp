@@ -117,7 +117,7 @@ void frmMain::Form_Unload()
     frmProgress& progress = frmProgress::Instance();
     // Without a store start-up never found the Favorites folder, so there is no save folder of ours to tend.
     const bool bStore = m_oFavorites != nullptr;
-    const std::wstring sSavePath = m_sFavPath + L"\\..\\" + favorites::CFavorites_::SaveFolder();
+    const std::wstring sSavePath = SavePath();
 
     if (bStore)
         steps.Run([&] { (void)m_oFavorites->ClearTempFolder(); });
