@@ -7,6 +7,7 @@
 #include "favorites/CFavorites_.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Int16.h"
+#include "support/Pump.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 using namespace bench;
+using testsupport::Pump;
 
 // Reaches the main window's tree build, so that its reading can be timed step by step.
 struct frmMainTestAccess {
@@ -43,18 +45,6 @@ struct Row {
     double baseline;
     double startup; // the whole start-up, window creation and dialogs included
 };
-
-// Handles what is pending; the quit that the main window's unloading posts is dropped.
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
 
 void CheckRead(frmMain& f, int expected)
 {

@@ -13,9 +13,10 @@ export LANG=ja_JP.UTF-8
 
 XVFB_PID=""
 
+# Arguments go to the build step (e.g. --target yurapento).
 build_project() {
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" "$@" >/dev/null
-    cmake --build "$BUILD_DIR" -j"$(nproc)"
+    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
+    cmake --build "$BUILD_DIR" -j"$(nproc)" "$@"
 }
 
 # Starts Xvfb on the first free display number from 90 on, and exports DISPLAY.

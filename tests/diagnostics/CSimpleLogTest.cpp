@@ -57,6 +57,7 @@ const RecordCase kRecordCases[] = {
     {"HeaderWithTrailingBlanks", std::string("42   ,") + Blanks(220) + "\r\n", L"x", "00043", 44, "x" + Blanks(199),
      44 * kRecord},
     {"HeaderOver9999CountsModulo", Header("12345"), L"x", "02346", 2347, "x" + Blanks(199), 2347 * kRecord},
+    {"HeaderOf00000ContinuesWithEntry1", Header("00000"), L"x", "00001", 2, "x" + Blanks(199), 456},
     {"HeaderNoNumber", Header("abcde"), L"x", "00001", 2, "x" + Blanks(199), 456},
     {"HeaderNegative", Header("-0042"), L"x", "00001", 2, "x" + Blanks(199), 456},
     {"EmptyFile", std::string(), L"x", "00001", 2, "x" + Blanks(199), 456},
@@ -70,17 +71,17 @@ class RecordLevel : public ::testing::TestWithParam<RecordCase> {};
 TEST_P(RecordLevel, WritesEntryAndHeaderByteForByte)
 {
     const RecordCase& c = GetParam();
-    TempFolder folder;
-    std::wstring path = folder.File(L"DebugLog.txt");
+    TempTree folder;
+    std::wstring path = folder.Path(L"DebugLog.txt");
     if (c.before)
-        WriteAll(path, *c.before);
+        WriteBytes(path, *c.before);
 
     LogAt log(path);
     std::string before = NowText();
     EXPECT_TRUE(log.WriteData(c.text));
     std::string after = NowText();
 
-    std::string file = ReadAll(path);
+    std::string file = ReadBytes(path);
     EXPECT_EQ(file.size(), c.size);
     // Below entry 10000 the header holds the number of the entry just written.
     EXPECT_EQ(Record(file, 1), Header(c.number));
@@ -92,16 +93,16 @@ INSTANTIATE_TEST_SUITE_P(CSimpleLog, RecordLevel, ::testing::ValuesIn(kRecordCas
 
 TEST(CSimpleLog, WrapsFromEntry10000ToEntry1InAFileThatStaysFull)
 {
-    TempFolder folder;
-    std::wstring path = folder.File(L"DebugLog.txt");
+    TempTree folder;
+    std::wstring path = folder.Path(L"DebugLog.txt");
     std::string old = Repeat(std::string(226, 'o') + "\r\n", 10001);
     old.replace(0, kRecord, Header("09999"));
-    WriteAll(path, old);
+    WriteBytes(path, old);
 
     LogAt log(path);
     std::string before = NowText();
     EXPECT_TRUE(log.WriteData(L"ten thousand"));
-    std::string file = ReadAll(path);
+    std::string file = ReadBytes(path);
     EXPECT_EQ(file.size(), 2280228u);
     EXPECT_EQ(Record(file, 1), Header("00000"));
     ExpectEntry(Record(file, 10001), "10000", "ten thousand" + Blanks(188), before, NowText());
@@ -109,7 +110,7 @@ TEST(CSimpleLog, WrapsFromEntry10000ToEntry1InAFileThatStaysFull)
     EXPECT_TRUE(log.WriteData(L"one again"));
     EXPECT_TRUE(log.WriteData(L"two again"));
     std::string after = NowText();
-    file = ReadAll(path);
+    file = ReadBytes(path);
     EXPECT_EQ(file.size(), 2280228u);
     EXPECT_EQ(Record(file, 1), Header("00002"));
     ExpectEntry(Record(file, 2), "00001", "one again" + Blanks(191), before, after);
@@ -118,22 +119,10 @@ TEST(CSimpleLog, WrapsFromEntry10000ToEntry1InAFileThatStaysFull)
     EXPECT_EQ(Record(file, 4), Record(old, 4)); // the oldest entry left of the previous pass
 }
 
-TEST(CSimpleLog, HeaderOf00000ContinuesWithEntry1)
-{
-    TempFolder folder;
-    std::wstring path = folder.File(L"DebugLog.txt");
-    WriteAll(path, Header("00000"));
-    LogAt log(path);
-    EXPECT_TRUE(log.WriteData(L"x"));
-    std::string file = ReadAll(path);
-    EXPECT_EQ(Record(file, 1), Header("00001"));
-    EXPECT_EQ(Record(file, 2).substr(0, 6), "00001,");
-}
-
 TEST(CSimpleLog, NumbersRunOnWithinARunAndAcrossRuns)
 {
-    TempFolder folder;
-    std::wstring path = folder.File(L"DebugLog.txt");
+    TempTree folder;
+    std::wstring path = folder.Path(L"DebugLog.txt");
     {
         LogAt log(path);
         for (int i = 0; i < 3; ++i)
@@ -141,7 +130,7 @@ TEST(CSimpleLog, NumbersRunOnWithinARunAndAcrossRuns)
     }
     LogAt nextRun(path);
     EXPECT_TRUE(nextRun.WriteData(L"next run"));
-    std::string file = ReadAll(path);
+    std::string file = ReadBytes(path);
     EXPECT_EQ(file.size(), 5 * kRecord);
     EXPECT_EQ(Record(file, 1), Header("00004"));
     for (size_t r = 2; r <= 4; ++r)
@@ -152,8 +141,8 @@ TEST(CSimpleLog, NumbersRunOnWithinARunAndAcrossRuns)
 
 TEST(CSimpleLog, FileDeletedWhileRunningIsCreatedAgainAtTheNumberHeld)
 {
-    TempFolder folder;
-    std::wstring path = folder.File(L"DebugLog.txt");
+    TempTree folder;
+    std::wstring path = folder.Path(L"DebugLog.txt");
     LogAt log(path);
     EXPECT_TRUE(log.WriteData(L"one"));
     EXPECT_TRUE(log.WriteData(L"two"));
@@ -161,7 +150,7 @@ TEST(CSimpleLog, FileDeletedWhileRunningIsCreatedAgainAtTheNumberHeld)
 
     std::string before = NowText();
     EXPECT_TRUE(log.WriteData(L"three"));
-    std::string file = ReadAll(path);
+    std::string file = ReadBytes(path);
     EXPECT_EQ(file.size(), 4 * kRecord);
     EXPECT_EQ(Record(file, 1), Header("00003"));
     ExpectEntry(Record(file, 4), "00003", "three" + Blanks(195), before, NowText());
@@ -169,10 +158,10 @@ TEST(CSimpleLog, FileDeletedWhileRunningIsCreatedAgainAtTheNumberHeld)
 
 TEST(CSimpleLog, NoLogWritesNothingAndReportsSuccess)
 {
-    TempFolder folder;
-    std::wstring missing = folder.File(L"missing.txt");
-    std::wstring existing = folder.File(L"existing.txt");
-    WriteAll(existing, Header("00005"));
+    TempTree folder;
+    std::wstring missing = folder.Path(L"missing.txt");
+    std::wstring existing = folder.Path(L"existing.txt");
+    WriteBytes(existing, Header("00005"));
 
     LogAt log(missing);
     EXPECT_FALSE(log.NoLog());
@@ -184,35 +173,35 @@ TEST(CSimpleLog, NoLogWritesNothingAndReportsSuccess)
     LogAt other(existing);
     other.NoLog(true);
     EXPECT_TRUE(other.WriteData(L"x"));
-    EXPECT_EQ(ReadAll(existing), Header("00005"));
+    EXPECT_EQ(ReadBytes(existing), Header("00005"));
     other.NoLog(false);
     EXPECT_TRUE(other.WriteData(L"x"));
-    EXPECT_EQ(Record(ReadAll(existing), 7).substr(0, 6), "00006,");
+    EXPECT_EQ(Record(ReadBytes(existing), 7).substr(0, 6), "00006,");
 }
 
 TEST(CSimpleLog, ReadOnlyFileFailsQuietlyAndLeavesTheFile)
 {
-    TempFolder folder;
-    std::wstring path = folder.File(L"DebugLog.txt");
-    WriteAll(path, Header("00005"));
+    TempTree folder;
+    std::wstring path = folder.Path(L"DebugLog.txt");
+    WriteBytes(path, Header("00005"));
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
 
     LogAt log(path);
     EXPECT_FALSE(log.WriteData(L"lost"));
-    EXPECT_EQ(ReadAll(path), Header("00005"));
+    EXPECT_EQ(ReadBytes(path), Header("00005"));
 
     // Once writable again the next entry takes the number after the header's.
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(log.WriteData(L"kept"));
-    std::string file = ReadAll(path);
+    std::string file = ReadBytes(path);
     EXPECT_EQ(Record(file, 1), Header("00006"));
     EXPECT_EQ(Record(file, 7).substr(0, 6), "00006,");
 }
 
 TEST(CSimpleLog, LockedFileFailsQuietlyAndTheNextEntryTakesTheSameNumber)
 {
-    TempFolder folder;
-    std::wstring path = folder.File(L"DebugLog.txt");
+    TempTree folder;
+    std::wstring path = folder.Path(L"DebugLog.txt");
     LogAt log(path);
     EXPECT_TRUE(log.WriteData(L"one"));
     {
@@ -223,7 +212,7 @@ TEST(CSimpleLog, LockedFileFailsQuietlyAndTheNextEntryTakesTheSameNumber)
         CloseHandle(locked);
     }
     EXPECT_TRUE(log.WriteData(L"two"));
-    std::string file = ReadAll(path);
+    std::string file = ReadBytes(path);
     EXPECT_EQ(file.size(), 3 * kRecord);
     EXPECT_EQ(Record(file, 1), Header("00002"));
     EXPECT_EQ(Record(file, 3).substr(26, 3), "two");
@@ -231,8 +220,8 @@ TEST(CSimpleLog, LockedFileFailsQuietlyAndTheNextEntryTakesTheSameNumber)
 
 TEST(CSimpleLog, MissingFolderFailsQuietly)
 {
-    TempFolder folder;
-    std::wstring path = folder.File(L"no such folder\\DebugLog.txt");
+    TempTree folder;
+    std::wstring path = folder.Path(L"no such folder\\DebugLog.txt");
     LogAt log(path);
     EXPECT_FALSE(log.WriteData(L"lost"));
     EXPECT_FALSE(Exists(path));
@@ -262,14 +251,14 @@ TEST_F(ProgramFolderLog, NewLogWritesLogTxtInTheProgramFolder)
 {
     diagnostics::CSimpleLog_ log;
     EXPECT_TRUE(log.WriteData(L"x"));
-    std::string file = ReadAll(ProgramFolderOfTest() + L"Log.txt");
+    std::string file = ReadBytes(ProgramFolderOfTest() + L"Log.txt");
     EXPECT_EQ(file.size(), 456u);
     EXPECT_EQ(Record(file, 1), Header("00001"));
 }
 
 TEST_F(ProgramFolderLog, SettingFileNameAgainReadsTheHeaderOfTheNewFile)
 {
-    WriteAll(ProgramFolderOfTest() + m_b, Header("00007"));
+    WriteBytes(ProgramFolderOfTest() + m_b, Header("00007"));
     diagnostics::CSimpleLog_ log;
     log.FileName(m_a);
     EXPECT_TRUE(log.WriteData(L"a1"));
@@ -278,8 +267,8 @@ TEST_F(ProgramFolderLog, SettingFileNameAgainReadsTheHeaderOfTheNewFile)
     log.FileName(m_a);
     EXPECT_TRUE(log.WriteData(L"a2"));
 
-    std::string a = ReadAll(ProgramFolderOfTest() + m_a);
-    std::string b = ReadAll(ProgramFolderOfTest() + m_b);
+    std::string a = ReadBytes(ProgramFolderOfTest() + m_a);
+    std::string b = ReadBytes(ProgramFolderOfTest() + m_b);
     EXPECT_EQ(a.size(), 3 * kRecord);
     EXPECT_EQ(Record(a, 1), Header("00002"));
     EXPECT_EQ(Record(a, 2).substr(0, 6) + Record(a, 2).substr(26, 2), "00001,a1");

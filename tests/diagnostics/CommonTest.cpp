@@ -78,7 +78,7 @@ TEST_P(ReportLine, IsOneEntryOfTheDebugLog)
     const LineCase& c = GetParam();
     std::string before = NowText();
     EXPECT_FALSE(FailingProcedure(c.where, c.number, c.description, c.info));
-    std::string file = ReadAll(DebugLogPath());
+    std::string file = ReadBytes(DebugLogPath());
     EXPECT_EQ(file.size(), 456u);
     EXPECT_EQ(Record(file, 1), Header("00001"));
     ExpectEntry(Record(file, 2), "00001", Field(c.line), before, NowText());
@@ -91,7 +91,7 @@ TEST_F(ErrorReport, LongExtraTextIsCutAt200Bytes)
 {
     std::wstring where = L"CFavorites_ - GetFavorites";
     EXPECT_FALSE(FailingProcedure(where, 53, L"ファイルが見つかりません。", std::wstring(300, L'p')));
-    std::string text = Record(ReadAll(DebugLogPath()), 2).substr(26, 200);
+    std::string text = Record(ReadBytes(DebugLogPath()), 2).substr(26, 200);
     std::string start = platform::ToAnsi(where + L" 関数でエラー発生（53） :ファイルが見つかりません。,[ 付加情報: ");
     ASSERT_LT(start.size(), 200u);
     EXPECT_EQ(text, start + std::string(200 - start.size(), 'p'));
@@ -108,7 +108,7 @@ TEST_F(ErrorReport, PlainLineFollowsTheReportAndNumbersRunOnAcrossRuns)
     diagnostics::ResetDebugLog(); // the program ends; the next run reads the header
     diagnostics::WriteDebugLog(L"next run");
 
-    std::string file = ReadAll(DebugLogPath());
+    std::string file = ReadBytes(DebugLogPath());
     EXPECT_EQ(file.size(), 4 * kRecord);
     EXPECT_EQ(Record(file, 1), Header("00003"));
     EXPECT_EQ(Record(file, 2).substr(26, 200),
@@ -122,20 +122,20 @@ TEST_F(ErrorReport, PlainLineFollowsTheReportAndNumbersRunOnAcrossRuns)
 
 TEST_F(ErrorReport, ReadOnlyLogLosesTheLineAndTheProcedureStillReturns)
 {
-    WriteAll(DebugLogPath(), Header("00005"));
+    WriteBytes(DebugLogPath(), Header("00005"));
     ASSERT_TRUE(SetFileAttributesW(DebugLogPath().c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_TRUE(diagnostics::InitDebugLog());
     EXPECT_FALSE(FailingProcedure(L"frmMain - X", 70, L"d", L""));
     diagnostics::WriteDebugLog(L"also lost");
-    EXPECT_EQ(ReadAll(DebugLogPath()), Header("00005"));
+    EXPECT_EQ(ReadBytes(DebugLogPath()), Header("00005"));
 
     ASSERT_TRUE(SetFileAttributesW(DebugLogPath().c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_FALSE(FailingProcedure(L"frmMain - X", 70, L"d", L""));
-    EXPECT_EQ(Record(ReadAll(DebugLogPath()), 7).substr(0, 6), "00006,");
+    EXPECT_EQ(Record(ReadBytes(DebugLogPath()), 7).substr(0, 6), "00006,");
 }
 
 TEST_F(ErrorReport, ReportOutsideAHandlerStillWritesALine)
 {
     diagnostics::ReportError(L"frmMain - X", L"");
-    EXPECT_EQ(Record(ReadAll(DebugLogPath()), 2).substr(26, 200), Field(L"frmMain - X 関数でエラー発生（0） :"));
+    EXPECT_EQ(Record(ReadBytes(DebugLogPath()), 2).substr(26, 200), Field(L"frmMain - X 関数でエラー発生（0） :"));
 }

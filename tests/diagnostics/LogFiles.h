@@ -1,33 +1,24 @@
-// Helpers of the log tests: whole files as bytes, fixed records, and a fresh temporary folder.
+// Helpers of the log tests: fixed records, their fields, and the files of the test's own folders.
 #pragma once
+
+#include "support/TempTree.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace logtest {
 
+using testsupport::ReadBytes;
+using testsupport::TempTree;
+using testsupport::WriteBytes;
+
 constexpr size_t kRecord = 228;
 
 inline bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-inline std::string ReadAll(const std::wstring& path)
-{
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteAll(const std::wstring& path, const std::string& bytes)
-{
-    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Record r, counted from 1 ("" when the file is too short to hold it).
 inline std::string Record(const std::string& file, size_t r)
@@ -77,33 +68,6 @@ inline void ExpectEntry(const std::string& record, const char* fiveDigits, const
     EXPECT_EQ(record.substr(26, 200), text200);
     EXPECT_EQ(record.substr(226), "\r\n");
 }
-
-// A fresh folder under the temporary folder, removed with what it holds at the end of the test.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        m_path = std::wstring(temp) + L"logtest_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                 std::to_wstring(GetTickCount64()) + L"_" + std::to_wstring(s_counter++);
-        CreateDirectoryW(m_path.c_str(), nullptr);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        for (auto& entry : std::filesystem::directory_iterator(m_path, ec))
-            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    [[nodiscard]] std::wstring File(const std::wstring& name) const { return m_path + L"\\" + name; }
-
-private:
-    std::wstring m_path;
-    static inline int s_counter = 0;
-};
 
 // The folder of the test program, which is its program folder, with a final "\".
 inline std::wstring ProgramFolderOfTest()

@@ -1,6 +1,7 @@
 // The real program from outside: its window appears, a second copy ends at once, the close mark ends it; the
 // start-up under its progress window or with its failure notice; the shut-down's upkeep and its end.
 #include "platform/Text.h"
+#include "support/DebugLog.h"
 #include "support/FavoritesRedirect.h"
 #include "support/TempTree.h"
 
@@ -174,11 +175,7 @@ std::filesystem::path ProgramFolder() { return std::filesystem::path(ProgramPath
 
 size_t CountInLog(const std::string& text)
 {
-    const std::string log = testsupport::ReadBytes((ProgramFolder() / L"DebugLog.txt").wstring());
-    size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++n;
-    return n;
+    return testsupport::Occurrences(testsupport::ReadBytes((ProgramFolder() / L"DebugLog.txt").wstring()), text);
 }
 
 HWND WaitForDialog(const Program& program, bool progress, DWORD ms)

@@ -1,7 +1,7 @@
 // Reading and writing shortcut keys through the real profile functions, over files in code page 932.
 #include "favorites/CFavorites_.h"
 
-#include "platform/App.h"
+#include "support/DebugLog.h"
 #include "support/StoreAccess.h"
 #include "support/TempTree.h"
 
@@ -144,8 +144,7 @@ TEST(IconIni, RefusedWriteAnswersFalseWithoutReport)
 {
     TempTree tree;
     CFavorites_ store;
-    const std::wstring log = platform::ProgramFolder() + L"\\DebugLog.txt";
-    const std::string logBefore = testsupport::ReadBytes(log);
+    const std::string logBefore = testsupport::DebugLogBytes();
     std::wstring path = tree.WriteUrl(L"ro.url", {L"URL=http://a/", L"IconFile=old.ico"});
     const std::string before = testsupport::ReadBytes(path);
     testsupport::SetReadOnly(path, true);
@@ -154,5 +153,5 @@ TEST(IconIni, RefusedWriteAnswersFalseWithoutReport)
     EXPECT_FALSE(store.PutIconIni(tree.Path(L"missing\\a.url"), L"InternetShortcut", L"IconFile", L"x"));
     EXPECT_EQ(testsupport::ReadBytes(path), before);
     EXPECT_EQ(CFavoritesTestAccess::ReadIconIni(store, path, L"IconFile", L""), L"old.ico");
-    EXPECT_EQ(testsupport::ReadBytes(log), logBefore);
+    EXPECT_EQ(testsupport::DebugLogBytes(), logBefore);
 }

@@ -1,11 +1,11 @@
 // The first load over real shortcut trees in code page 932: order, fields, icons, fetches, failures and the counter.
 #include "favorites/CFavorites_.h"
 
-#include "diagnostics/Common.h"
 #include "dialogs/frmProgress.h"
-#include "platform/App.h"
+#include "support/DebugLog.h"
 #include "support/FavoritesRedirect.h"
 #include "support/HttpServer.h"
+#include "support/IconFile.h"
 #include "support/StoreAccess.h"
 #include "support/TempTree.h"
 
@@ -25,38 +25,17 @@ using favorites::FavoriteArray;
 using favorites::FavoriteData;
 using Access = favorites::CFavoritesTestAccess;
 using testsupport::ReadBytes;
+using testsupport::SolidIconBytes;
 using testsupport::TempTree;
 
 namespace {
 
-// A one-image 16 x 16 icon file in 32 bits, every pixel of one colour; the colour tells files apart.
-std::string IconBytes(uint8_t r, uint8_t g, uint8_t b)
-{
-    std::string out;
-    auto put = [&out](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    };
-    const uint32_t body = 40 + 16 * 16 * 4 + 16 * 4;
-    put(0, 2), put(1, 2), put(1, 2);                       // icon directory with one image
-    put(16, 1), put(16, 1), put(0, 1), put(0, 1), put(1, 2), put(32, 2), put(body, 4), put(22, 4);
-    put(40, 4), put(16, 4), put(32, 4), put(1, 2), put(32, 2); // header: height counts the mask too
-    for (int i = 0; i < 6; ++i)
-        put(0, 4);
-    for (int i = 0; i < 16 * 16; ++i)
-        put(b, 1), put(g, 1), put(r, 1), put(0xff, 1);
-    out.append(16 * 4, '\0'); // opaque mask
-    return out;
-}
-
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
-std::wstring LogPath() { return platform::ProgramFolder() + L"\\DebugLog.txt"; }
 
 // The log's text decoded from code page 932 (the log writes the system's code page).
 std::wstring LogText()
 {
-    const std::string bytes = ReadBytes(LogPath());
+    const std::string bytes = testsupport::DebugLogBytes();
     if (bytes.empty())
         return {};
     int n = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
@@ -67,10 +46,7 @@ std::wstring LogText()
 
 int Occurrences(const std::wstring& text, const std::wstring& part)
 {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size()))
-        ++n;
-    return n;
+    return static_cast<int>(testsupport::Occurrences(text, part));
 }
 
 const std::wstring kReport = L"関数でエラー発生";
@@ -109,15 +85,13 @@ protected:
 
     void SetUp() override
     {
-        diagnostics::ResetDebugLog();
-        DeleteFileW(LogPath().c_str());
+        testsupport::ClearDebugLog();
         dialogs::frmProgress::Instance().Load();
     }
     void TearDown() override
     {
         dialogs::frmProgress::Instance().Unload();
-        diagnostics::ResetDebugLog();
-        DeleteFileW(LogPath().c_str());
+        testsupport::ClearDebugLog();
     }
 
     std::wstring Fav(const std::wstring& relative) const { return m_fav + L"\\" + relative; }
@@ -204,10 +178,10 @@ TEST_F(Reading, IconIndexRoundsHalfToEven)
 TEST_F(Reading, IconFileKinds)
 {
     testsupport::HttpServer server;
-    const std::string webIcon = IconBytes(200, 10, 10);
+    const std::string webIcon = SolidIconBytes(200, 10, 10);
     server.Serve("/fav.ico", webIcon);
     server.Serve("/lib.dll.ico", webIcon);
-    const std::wstring localIcon = m_tree.WriteRaw(L"icons\\アイコン.ico", IconBytes(10, 200, 10));
+    const std::wstring localIcon = m_tree.WriteRaw(L"icons\\アイコン.ico", SolidIconBytes(10, 200, 10));
     const std::wstring shell32 = m_store.Shell32DLL();
     WriteUrl(L"empty.url", {L"URL=http://e/", L"IconIndex=5"});
     WriteUrl(L"dll.url", {L"IconFile=" + shell32, L"IconIndex=12"});
@@ -275,8 +249,7 @@ TEST_F(Reading, IconSourcesThatGiveNoPicture)
     };
     for (const FailingSource& c : cases) {
         SCOPED_TRACE(c.what);
-        diagnostics::ResetDebugLog();
-        DeleteFileW(LogPath().c_str());
+        testsupport::ClearDebugLog();
         const std::wstring file = WriteUrl(L"s.url", {L"IconFile=" + c.iconFile});
         const auto before = Snapshot(m_fav);
 
@@ -291,8 +264,7 @@ TEST_F(Reading, IconSourcesThatGiveNoPicture)
     }
     // A page fetched but no picture: the report names the fetched file (this object fetched s.url before).
     WriteUrl(L"s.url", {L"IconFile=" + server.WideUrl("/error.ico")});
-    diagnostics::ResetDebugLog();
-    DeleteFileW(LogPath().c_str());
+    testsupport::ClearDebugLog();
     EXPECT_FALSE(Access::GetIconPicture(m_store, m_fav, L"s.url"));
     EXPECT_NE(LogText().find(L"付加情報: " + Fetched(L"s.url(")), std::wstring::npos) << LogText();
 }
@@ -400,8 +372,8 @@ TEST_F(Reading, TreeOfOnlyOtherFilesGivesEmptyRecords)
 TEST_F(Reading, SameNamedFetchedIconsKeepFilesOfTheirOwn)
 {
     testsupport::HttpServer server;
-    const std::vector<std::string> icons = {IconBytes(255, 0, 0), IconBytes(0, 255, 0), IconBytes(0, 0, 255),
-                                            IconBytes(9, 9, 9)};
+    const std::vector<std::string> icons = {SolidIconBytes(255, 0, 0), SolidIconBytes(0, 255, 0), SolidIconBytes(0, 0, 255),
+                                            SolidIconBytes(9, 9, 9)};
     for (size_t i = 0; i < icons.size(); ++i)
         server.Serve(std::string(1, '/').append(std::to_string(i)).append(".ico"), icons[i]);
     WriteUrl(L"A\\News.url", {L"IconFile=" + server.WideUrl("/0.ico")});

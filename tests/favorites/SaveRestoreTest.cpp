@@ -1,11 +1,11 @@
 // Saving a favorite's icon, keeping its old keys and restoring them, over real shortcut files and a local server.
 #include "favorites/CFavorites_.h"
 
-#include "diagnostics/Common.h"
-#include "platform/App.h"
 #include "platform/Text.h"
+#include "support/DebugLog.h"
 #include "support/FavoritesRedirect.h"
 #include "support/HttpServer.h"
+#include "support/IconFile.h"
 #include "support/StoreAccess.h"
 #include "support/TempTree.h"
 
@@ -26,52 +26,17 @@ using testsupport::TempTree;
 
 namespace {
 
-constexpr size_t kLogRecord = 228;
-
-void Put(std::string& out, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-// A 16 x 16, 32-bit icon file of one colour; the colour tells the copies apart.
-std::string IconBytes(uint8_t shade)
-{
-    std::string image;
-    Put(image, 40, 4);
-    Put(image, 16, 4);
-    Put(image, 32, 4);
-    Put(image, 1, 2);
-    Put(image, 32, 2);
-    Put(image, 0, 24);
-    for (int i = 0; i < 16 * 16; ++i)
-        Put(image, 0xff000000u | shade, 4);
-    image.append(16 * 4, '\0'); // an opaque mask
-    std::string file;
-    Put(file, 0, 2);
-    Put(file, 1, 2);
-    Put(file, 1, 2);
-    Put(file, 16, 1);
-    Put(file, 16, 1);
-    Put(file, 0, 2);
-    Put(file, 1, 2);
-    Put(file, 32, 2);
-    Put(file, static_cast<uint32_t>(image.size()), 4);
-    Put(file, 22, 4);
-    return file + image;
-}
+// A 16 x 16, 32-bit icon file of one blue; the shade tells the copies apart.
+std::string IconBytes(uint8_t shade) { return testsupport::SolidIconBytes(0, 0, shade); }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::wstring LogPath() { return platform::ProgramFolder() + L"\\DebugLog.txt"; }
 
 // The texts of the log's entries, the header record left out.
 std::vector<std::wstring> LogEntries()
 {
-    const std::string file = ReadBytes(LogPath());
     std::vector<std::wstring> entries;
-    for (size_t at = kLogRecord; at + kLogRecord <= file.size(); at += kLogRecord)
-        entries.push_back(platform::TrimSpaces(platform::FromAnsi(file.substr(at + 26, 200))));
+    for (const std::string& text : testsupport::DebugLogTexts())
+        entries.push_back(platform::TrimSpaces(platform::FromAnsi(text)));
     return entries;
 }
 
@@ -104,15 +69,13 @@ class SaveRestore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        diagnostics::ResetDebugLog();
-        DeleteFileW(LogPath().c_str());
+        testsupport::ClearDebugLog();
         tree.MakeFolder(L"Favorites\\日本");
         tree.MakeFolder(L"SavedIEIcon\\日本");
     }
     void TearDown() override
     {
-        diagnostics::ResetDebugLog();
-        DeleteFileW(LogPath().c_str());
+        testsupport::ClearDebugLog();
     }
 
     // The record as the reading leaves it for a shortcut in the subfolder.

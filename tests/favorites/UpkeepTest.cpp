@@ -1,11 +1,10 @@
 // The save folder mirrored at start-up and pruned at shut-down, and the temporary folder emptied.
 #include "favorites/CFavorites_.h"
 
-#include "diagnostics/Common.h"
 #include "dialogs/frmProgress.h"
-#include "platform/App.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
+#include "support/DebugLog.h"
 #include "support/StoreAccess.h"
 #include "support/TempTree.h"
 
@@ -22,16 +21,6 @@ using favorites::CFavoritesTestAccess;
 using testsupport::TempTree;
 
 namespace {
-
-constexpr size_t kRecord = 228;
-
-std::wstring LogPath() { return platform::ProgramFolder() + L"\\DebugLog.txt"; }
-
-void RemoveFile(const std::wstring& path)
-{
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(path.c_str());
-}
 
 bool IsFolder(const std::wstring& path)
 {
@@ -59,18 +48,7 @@ std::set<std::wstring> TreeOf(const std::wstring& root)
     return entries;
 }
 
-// The text fields of the log's entries, in the ANSI bytes the log keeps (blanks at the end dropped).
-std::vector<std::string> Reports()
-{
-    const std::string file = testsupport::ReadBytes(LogPath());
-    std::vector<std::string> texts;
-    for (size_t start = kRecord; start + kRecord <= file.size(); start += kRecord) {
-        std::string text = file.substr(start + 26, 200);
-        text.erase(text.find_last_not_of(' ') + 1);
-        texts.push_back(text);
-    }
-    return texts;
-}
+std::vector<std::string> Reports() { return testsupport::DebugLogTexts(); }
 
 // True when `entry` reports `where` with the extra text `info`; the log keeps 200 bytes of a line.
 bool IsReport(const std::string& entry, const std::wstring& where, const std::wstring& info)
@@ -95,8 +73,7 @@ class Upkeep : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        diagnostics::ResetDebugLog();
-        RemoveFile(LogPath());
+        testsupport::ClearDebugLog();
         Progress().SetProgress(100);
         ASSERT_EQ(Progress().CounterText(), L"0/99");
     }
@@ -104,8 +81,7 @@ protected:
     {
         if (Progress().IsLoaded())
             Progress().Unload();
-        diagnostics::ResetDebugLog();
-        RemoveFile(LogPath());
+        testsupport::ClearDebugLog();
     }
 
     // The Favorites folder and the save folder path as the main window builds it.

@@ -4,7 +4,9 @@
 #include "mainwindow/TreeKeys.h"
 #include "platform/App.h"
 #include "platform/Text.h"
+#include "support/DebugLog.h"
 #include "support/FavoritesRedirect.h"
+#include "support/IconFile.h"
 #include "support/TempTree.h"
 
 #include <windows.h>
@@ -29,21 +31,14 @@ namespace {
 [[maybe_unused]] testing::Environment* const g_favorites =
     testing::AddGlobalTestEnvironment(new FavoritesEnvironment);
 
-std::string LogBytes() { return testsupport::ReadBytes(ProgramFolder() + L"\\DebugLog.txt"); }
+using testsupport::DebugLogBytes;
 
-size_t Count(const std::string& text, const std::wstring& what)
-{
-    const std::string part = ToAnsi(what);
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
+size_t Count(const std::string& text, const std::wstring& what) { return testsupport::Occurrences(text, ToAnsi(what)); }
 
 // The reports of one location written since `before` was read.
 size_t NewReports(const std::string& before, const std::wstring& where)
 {
-    return Count(LogBytes(), where + L" ") - Count(before, where + L" ");
+    return Count(DebugLogBytes(), where + L" ") - Count(before, where + L" ");
 }
 
 // A Favorites folder of the test's own, read by the main window as at start-up.
@@ -61,7 +56,7 @@ protected:
         frmMain& f = frmMain::Instance();
         if (!f.IsLoaded())
             (void)LoadedMain();
-        m_log = LogBytes();
+        m_log = DebugLogBytes();
         EXPECT_TRUE(frmMainTestAccess::ReadFavoritesAgain(f));
         EXPECT_EQ(NewReports(m_log, L"frmMain - MakeTreeView"), 0u);
         return f;
@@ -204,25 +199,8 @@ std::vector<uint32_t> Drawn(const PicturePtr& picture)
     });
 }
 
-// A one-image 16 x 16 icon file in 32 bits, every pixel of one colour.
-std::string IconFileBytes()
-{
-    std::string out;
-    auto put = [&out](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    };
-    const uint32_t body = 40 + 16 * 16 * 4 + 16 * 4;
-    put(0, 2), put(1, 2), put(1, 2);
-    put(16, 1), put(16, 1), put(0, 1), put(0, 1), put(1, 2), put(32, 2), put(body, 4), put(22, 4);
-    put(40, 4), put(16, 4), put(32, 4), put(1, 2), put(32, 2);
-    for (int i = 0; i < 6; ++i)
-        put(0, 4);
-    for (int i = 0; i < 16 * 16; ++i)
-        put(0x20, 1), put(0x90, 1), put(0x10, 1), put(0xff, 1);
-    out.append(16 * 4, '\0');
-    return out;
-}
+// The icon file of the test's own, in one green.
+std::string IconFileBytes() { return testsupport::SolidIconBytes(0x10, 0x90, 0x20); }
 
 class FavoritesPictures : public FavoritesTree {
 protected:
@@ -306,7 +284,7 @@ TEST_F(FavoritesPictures, ARenewMovesThePictureToTheEndAndAMissingPictureLeavesT
     frmMainTestAccess::RenewIcoList(f, lib);
     EXPECT_EQ(f.imlIcons.IndexOf(treekeys::FavoriteKey(lib)), -1);
     EXPECT_EQ(f.imlIcons.Count(), count - 1);
-    const std::string log = LogBytes();
+    const std::string log = DebugLogBytes();
     EXPECT_EQ(NewReports(m_log, L"frmMain - RenewIcoList"), 1u);
     const std::wstring info = L"付加情報: " + std::to_wstring(lib) + L" ]";
     EXPECT_EQ(Count(log, info) - Count(m_log, info), 1u)

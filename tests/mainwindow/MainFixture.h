@@ -6,6 +6,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/Error.h"
 #include "support/FavoritesRedirect.h"
+#include "support/Pump.h"
 #include "support/TempTree.h"
 
 #include <windows.h>
@@ -36,17 +37,7 @@ struct frmMainTestAccess {
 
 namespace mainfixture {
 
-// Handles what is pending; a quit posted by the main window's unloading is dropped, as no loop owns it here.
-inline void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using testsupport::Pump;
 
 inline frmMain& LoadedMain()
 {

@@ -3,10 +3,10 @@
 
 #include "dialogs/frmMessage.h"
 #include "dialogs/frmProgress.h"
-#include "platform/App.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "platform/Twips.h"
+#include "support/DebugLog.h"
 #include "support/TempTree.h"
 
 #include <windows.h>
@@ -16,9 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -34,15 +32,7 @@ namespace {
 [[maybe_unused]] testing::Environment* const g_favorites =
     testing::AddGlobalTestEnvironment(new FavoritesEnvironment);
 
-size_t CountInLog(const std::string& text)
-{
-    std::ifstream in(std::filesystem::path(platform::ProgramFolder()) / L"DebugLog.txt", std::ios::binary);
-    const std::string log(std::istreambuf_iterator<char>(in), {});
-    size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++n;
-    return n;
-}
+size_t CountInLog(const std::string& text) { return testsupport::Occurrences(testsupport::DebugLogBytes(), text); }
 
 RECT ScreenRect(HWND hwnd)
 {

@@ -6,6 +6,7 @@
 #include "platform/Font.h"
 #include "platform/Text.h"
 #include "platform/Twips.h"
+#include "support/DebugLog.h"
 
 #include <windows.h>
 
@@ -13,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 using namespace platform;
@@ -45,12 +45,6 @@ std::filesystem::path ProgramPath(const std::wstring& name)
     return std::filesystem::path(ProgramFolder()) / name;
 }
 
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs first: the window is loaded twice in this program, once here with a store that cannot be made.
 TEST(MainWindowStartup, AFailedStartUpIsReportedOnceAndLeavesTheWindowUsable)
 {
@@ -60,8 +54,7 @@ TEST(MainWindowStartup, AFailedStartUpIsReportedOnceAndLeavesTheWindowUsable)
     std::filesystem::remove(temp, ec); // only an empty folder goes; a full one makes the test meaningless
     ASSERT_FALSE(std::filesystem::is_directory(temp)) << "the program's Temp folder is not empty";
     { std::ofstream(temp) << "x"; }
-    const auto logPath = ProgramPath(L"DebugLog.txt");
-    const std::string before = ReadAll(logPath);
+    const std::string before = testsupport::DebugLogBytes();
 
     frmMain& f = LoadedMain();
     const bool visible = f.Visible(), enabled = f.Enabled(), store = f.m_oFavorites != nullptr;
@@ -74,16 +67,9 @@ TEST(MainWindowStartup, AFailedStartUpIsReportedOnceAndLeavesTheWindowUsable)
     EXPECT_TRUE(enabled);
     EXPECT_FALSE(store);
     EXPECT_FALSE(progress); // nothing stays over the window
-    const std::string after = ReadAll(logPath);
-    size_t reports = 0;
-    for (size_t at = after.find("frmMain - Form_Load"); at != std::string::npos;
-         at = after.find("frmMain - Form_Load", at + 1))
-        ++reports;
-    size_t earlier = 0;
-    for (size_t at = before.find("frmMain - Form_Load"); at != std::string::npos;
-         at = before.find("frmMain - Form_Load", at + 1))
-        ++earlier;
-    EXPECT_EQ(reports, earlier + 1);
+    const std::string report = "frmMain - Form_Load";
+    EXPECT_EQ(testsupport::Occurrences(testsupport::DebugLogBytes(), report),
+              testsupport::Occurrences(before, report) + 1);
 }
 
 TEST(MainWindow, OpensAtItsPlaceAndSizeAsATaskbarWindowWithItsCaption)

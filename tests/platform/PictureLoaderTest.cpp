@@ -4,11 +4,12 @@
 #include "platform/Text.h"
 
 #include "TestPictures.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
+#include <string_view>
 #include <vector>
 
 using namespace platform;
@@ -88,8 +89,7 @@ std::vector<uint8_t> IconFile(const std::vector<Image>& images)
 
 void WriteFile(const std::wstring& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream file(std::filesystem::path(path), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    testsupport::WriteBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 COLORREF CentreColour(const PicturePtr& picture)
@@ -135,9 +135,9 @@ TEST(PictureLoader, ChoosesTheImageByColourDepthThenTheStandardSize)
          vbLPColor, 48, k8bpp48},
         {"a single image whatever the depth asked", {{16, 32, k32bpp16}}, vbLPColor, 16, k32bpp16},
     };
-    TempFolder folder;
+    testsupport::TempTree folder;
     for (const Case& c : cases) {
-        std::wstring path = folder.File(L"アイコン.ico");
+        std::wstring path = folder.Path(L"アイコン.ico");
         WriteFile(path, IconFile(c.images));
         PicturePtr picture = LoadPicture(path, c.depth);
         ASSERT_TRUE(picture) << c.what;
@@ -150,8 +150,8 @@ TEST(PictureLoader, ChoosesTheImageByColourDepthThenTheStandardSize)
 
 TEST(PictureLoader, ABitmapFileGivesItsBitmap)
 {
-    TempFolder folder;
-    std::wstring path = folder.File(L"picture.bmp");
+    testsupport::TempTree folder;
+    std::wstring path = folder.Path(L"picture.bmp");
     std::vector<uint8_t> body = IconImageBytes({8, 24, RGB(10, 20, 30)});
     body.resize(40 + 8 * 8 * 3); // the header and pixels alone, without the mask
     std::vector<uint8_t> bytes{'B', 'M'};
@@ -171,7 +171,7 @@ TEST(PictureLoader, ABitmapFileGivesItsBitmap)
 
 TEST(PictureLoader, FilesThatHoldNoPictureFailWith481)
 {
-    TempFolder folder;
+    testsupport::TempTree folder;
     std::vector<uint8_t> good = IconFile({{32, 8, k8bpp32}});
     std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
     std::vector<uint8_t> noImages(good.begin(), good.begin() + 6);
@@ -189,7 +189,7 @@ TEST(PictureLoader, FilesThatHoldNoPictureFailWith481)
         {"an icon directory without images", noImages},
     };
     for (const Case& c : cases) {
-        std::wstring path = folder.File(L"favicon.ico");
+        std::wstring path = folder.Path(L"favicon.ico");
         WriteFile(path, c.bytes);
         EXPECT_EQ(LoadError(path), errInvalidPicture) << c.what;
         EXPECT_EQ(LoadError(path, vbLPDefault), errInvalidPicture) << c.what;
@@ -202,8 +202,8 @@ TEST(PictureLoader, FilesThatHoldNoPictureFailWith481)
 
 TEST(PictureLoader, AMissingFileOrFolderFailsWith53AndAnEmptyPathGivesNone)
 {
-    TempFolder folder;
-    EXPECT_EQ(LoadError(folder.File(L"無い.ico")), errFileNotFound);
-    EXPECT_EQ(LoadError(folder.File(L"無いフォルダ\\a.ico")), errFileNotFound);
+    testsupport::TempTree folder;
+    EXPECT_EQ(LoadError(folder.Path(L"無い.ico")), errFileNotFound);
+    EXPECT_EQ(LoadError(folder.Path(L"無いフォルダ\\a.ico")), errFileNotFound);
     EXPECT_EQ(LoadPicture(L"", vbLPColor), nullptr);
 }

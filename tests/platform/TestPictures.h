@@ -1,16 +1,10 @@
-// Test helpers: solid pictures, a 32-bit drawing surface whose pixels can be read, and temporary folders.
+// Test helpers: solid pictures and a 32-bit drawing surface whose pixels can be read.
 #pragma once
 
 #include "platform/Handle.h"
 #include "platform/Picture.h"
 
 #include <windows.h>
-#include <objbase.h>
-
-#include <cwchar>
-
-#include <filesystem>
-#include <string>
 
 namespace testing_pictures {
 
@@ -91,32 +85,5 @@ inline platform::PicturePtr TwoColourIconPicture(int size, COLORREF left, COLORR
     ICONINFO info{TRUE, 0, 0, mask.get(), colour.get()};
     return platform::Picture::FromIcon(platform::IconHandle(CreateIconIndirect(&info)));
 }
-
-// A fresh, uniquely named folder under the temporary folder, removed with its contents at the end.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        wchar_t base[MAX_PATH + 1]{};
-        GetTempPathW(MAX_PATH, base);
-        GUID g{};
-        CoCreateGuid(&g);
-        wchar_t name[64];
-        swprintf(name, 64, L"yp_%08lx%04x%04x", g.Data1, g.Data2, g.Data3);
-        m_path = std::filesystem::path(base) / name;
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    [[nodiscard]] std::wstring File(const std::wstring& name) const { return (m_path / name).wstring(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 } // namespace testing_pictures

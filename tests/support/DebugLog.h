@@ -1,0 +1,51 @@
+// The program's "DebugLog.txt" as the tests read it: its place, its bytes, a fresh start, and counting in it.
+#pragma once
+
+#include "diagnostics/Common.h"
+#include "platform/App.h"
+#include "support/TempTree.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+inline std::wstring DebugLogPath() { return platform::ProgramFolder() + L"\\DebugLog.txt"; }
+
+inline std::string DebugLogBytes() { return ReadBytes(DebugLogPath()); }
+
+// The log closed and its file gone, as before the program's first run.
+inline void ClearDebugLog()
+{
+    diagnostics::ResetDebugLog();
+    SetFileAttributesW(DebugLogPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(DebugLogPath().c_str());
+}
+
+// The text fields of the log's entries in the ANSI bytes it keeps, blanks at the end dropped; the header left out.
+inline std::vector<std::string> DebugLogTexts()
+{
+    constexpr size_t kRecord = 228; // number, time, 200 bytes of text, CR LF
+    const std::string file = DebugLogBytes();
+    std::vector<std::string> texts;
+    for (size_t start = kRecord; start + kRecord <= file.size(); start += kRecord) {
+        std::string text = file.substr(start + 26, 200);
+        text.erase(text.find_last_not_of(' ') + 1);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// How often `part` stands in `text`, the places not overlapping.
+template <typename Text>
+size_t Occurrences(const Text& text, const Text& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != Text::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+} // namespace testsupport
