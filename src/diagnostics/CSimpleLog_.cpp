@@ -109,7 +109,6 @@ bool WriteRecord(HANDLE file, int32_t recordNumber, const std::string& record)
 CSimpleLog_::CSimpleLog_()
 {
     FileName(L"Log.txt");
-    m_lNumber = -1;
 }
 
 void CSimpleLog_::FileName(const std::wstring& sNoPathFileName) noexcept

@@ -21,6 +21,14 @@ std::wstring ErrorReportLine(const std::wstring& sWhere, int32_t number, const s
         line += L",[ 付加情報: " + sInfo + L" ]";
     return line;
 }
+
+// The log object, created on first use; none when it cannot be created.
+CSimpleLog_* DebugLog() noexcept
+{
+    if (!g_oDebugLog)
+        InitDebugLog();
+    return g_oDebugLog.get();
+}
 } // namespace
 
 bool InitDebugLog() noexcept
@@ -42,10 +50,8 @@ void ReportError(const std::wstring& sWhere, const std::wstring& sInfo) noexcept
     // A failing log has nowhere to report to: whatever fails here, the line is simply lost.
     try {
         platform::ErrorInfo error = platform::CurrentError();
-        if (!g_oDebugLog)
-            InitDebugLog();
-        if (g_oDebugLog)
-            g_oDebugLog->WriteData(ErrorReportLine(sWhere, error.number, error.description, sInfo));
+        if (CSimpleLog_* log = DebugLog())
+            log->WriteData(ErrorReportLine(sWhere, error.number, error.description, sInfo));
     } catch (...) {
     }
 }
@@ -53,10 +59,8 @@ void ReportError(const std::wstring& sWhere, const std::wstring& sInfo) noexcept
 void WriteDebugLog(const std::wstring& sData) noexcept
 {
     try {
-        if (!g_oDebugLog)
-            InitDebugLog();
-        if (g_oDebugLog)
-            g_oDebugLog->WriteData(sData);
+        if (CSimpleLog_* log = DebugLog())
+            log->WriteData(sData);
     } catch (...) {
     }
 }

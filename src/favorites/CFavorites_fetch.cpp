@@ -2,8 +2,8 @@
 #include "favorites/CFavorites_.h"
 
 #include "diagnostics/Common.h"
+#include "favorites/ShortcutFile.h"
 #include "platform/App.h"
-#include "platform/Error.h"
 #include "platform/PictureLoader.h"
 #include "platform/Text.h"
 
@@ -13,11 +13,6 @@
 namespace favorites {
 
 namespace {
-
-[[nodiscard]] bool Contains(const std::wstring& text, const wchar_t* part)
-{
-    return text.find(part) != std::wstring::npos;
-}
 
 // File names compare without regard to case, as the file system does.
 [[nodiscard]] std::wstring UpperName(const std::wstring& name)
@@ -45,9 +40,9 @@ platform::PicturePtr CFavorites_::GetIconPicture(const std::wstring& sPath, cons
     std::wstring fetched;
     try {
         const std::wstring value =
-            ReadIconIni(sPath + L"\\" + sFileName, L"InternetShortcut", L"IconFile", L"", L"False");
+            ReadIconIni(sPath + L"\\" + sFileName, kSection, L"IconFile", L"", L"False");
         // The web test comes first, so a web address that holds ".dll" is fetched all the same.
-        if (Contains(value, L"https://") || Contains(value, L"http://")) {
+        if (platform::Contains(value, L"https://") || platform::Contains(value, L"http://")) {
             const std::wstring name = ReadingFetchName(sFileName);
             fetched = GetPicFromURL(value, name);
             if (fetched.empty())
@@ -57,7 +52,7 @@ platform::PicturePtr CFavorites_::GetIconPicture(const std::wstring& sPath, cons
             m_sIconPath = fetched;
             return picture;
         }
-        if (!value.empty() && !Contains(value, L".dll")) {
+        if (!value.empty() && !platform::Contains(value, L".dll")) {
             platform::PicturePtr picture = platform::LoadPicture(value, platform::vbLPColor);
             m_sIconPath = value;
             return picture;
@@ -65,9 +60,7 @@ platform::PicturePtr CFavorites_::GetIconPicture(const std::wstring& sPath, cons
         m_sIconPath = value.empty() ? m_sURLDLL : value;
         return nullptr;
     } catch (...) {
-        diagnostics::ReportError(L"CFavorites_ - GetIconPicture", fetched);
-        if (platform::CurrentError().number == platform::errFileNotFound)
-            diagnostics::WriteDebugLog(L"パス名が長すぎる可能性があります");
+        ReportPathError(L"CFavorites_ - GetIconPicture", fetched);
         return nullptr;
     }
 }

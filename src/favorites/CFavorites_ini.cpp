@@ -2,6 +2,7 @@
 #include "favorites/CFavorites_.h"
 
 #include "diagnostics/Common.h"
+#include "favorites/ShortcutFile.h"
 #include "platform/Error.h"
 #include "platform/Int16.h"
 #include "platform/Text.h"
@@ -75,12 +76,10 @@ bool CFavorites_::PutIconIni(const std::wstring& sFileName, const std::wstring& 
     try {
         // A refused write (read-only file, missing folder) is an answer, not an error. A read-only
         // file is refused here as well, since not every file system beneath Wine refuses it.
-        const std::string file = platform::ToAnsi(sFileName);
-        const DWORD attributes = GetFileAttributesA(file.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        if (IsReadOnlyFile(sFileName))
             return false;
         return WritePrivateProfileStringA(platform::ToAnsi(sSection).c_str(), platform::ToAnsi(sKey).c_str(),
-                                          platform::ToAnsi(sStr).c_str(), file.c_str()) != 0;
+                                          platform::ToAnsi(sStr).c_str(), platform::ToAnsi(sFileName).c_str()) != 0;
     } catch (...) {
         diagnostics::ReportError(L"CFavorites_ - PutIconIni", platform::CurrentError().description);
         return false;

@@ -3,28 +3,13 @@
 
 #include "dialogs/frmProgress.h"
 #include "diagnostics/Common.h"
+#include "favorites/ShortcutFile.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Int16.h"
+#include "platform/Text.h"
 
 namespace favorites {
-
-namespace {
-
-constexpr const wchar_t* kSection = L"InternetShortcut";
-constexpr const wchar_t* kExtension = L".url";
-
-// Every occurrence of the part taken out, matched with exact case.
-[[nodiscard]] std::wstring RemoveAll(std::wstring text, const std::wstring& part)
-{
-    if (part.empty())
-        return text;
-    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at))
-        text.erase(at, part.size());
-    return text;
-}
-
-} // namespace
 
 bool CFavorites_::GetFavorites(const std::wstring& sFavPath, FavoriteArray& tFavorites)
 {
@@ -69,16 +54,16 @@ bool CFavorites_::GetFavoriteData(const std::wstring& sPath, platform::Folder& o
             (void)GetFavoriteData(sPath + L"\\" + sub.Name(), sub, tFavorites, iNext);
         for (const platform::File& file : oFolder.Files()) {
             const std::wstring& name = file.Name();
-            if (name.find(kExtension) == std::wstring::npos)
+            if (!IsShortcutName(name))
                 continue;
             m_sIconPath.clear();
             if (iNext < 0 || static_cast<size_t>(iNext) >= tFavorites.size())
                 platform::Raise(platform::errSubscript);
             FavoriteData& record = tFavorites[static_cast<size_t>(iNext)];
-            record.sFavoriteName = RemoveAll(name, kExtension);
+            record.sFavoriteName = FavoriteNameOf(name);
             record.pBefore = GetIconPicture(sPath, name);
             record.sIconFile = m_sIconPath;
-            record.sSubFolder = RemoveAll(sPath, GetFavoritesFolder());
+            record.sSubFolder = platform::ReplaceAll(sPath, GetFavoritesFolder(), L"");
             const std::wstring shortcut = sPath + L"\\" + name;
             record.iIconIndex = platform::TextToInt16(ReadIconIni(shortcut, kSection, L"IconIndex", L"0", L"False"));
             record.sURL = ReadIconIni(shortcut, kSection, L"URL", L"", L"False");

@@ -2,6 +2,7 @@
 #include "favorites/CFavorites_.h"
 
 #include "diagnostics/Common.h"
+#include "favorites/ShortcutFile.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Handle.h"
@@ -15,7 +16,11 @@ namespace favorites {
 
 namespace {
 
-const std::wstring kSection = L"InternetShortcut";
+// The shortcut file a record was read from, below the Favorites folder `sFavPath`.
+std::wstring ShortcutOf(const std::wstring& sFavPath, const FavoriteData& tFav)
+{
+    return sFavPath + tFav.sSubFolder + L"\\" + ShortcutFileName(tFav.sFavoriteName);
+}
 
 // A shortcut deleted since the reading would otherwise come back as a file of icon keys only.
 void RequireShortcut(const std::wstring& sShortcut)
@@ -59,8 +64,7 @@ void CopyIconFile(const std::wstring& source, const std::wstring& destination)
     if (IsSameFile(source, destination))
         return;
     // A read-only copy is not replaced, whatever the file system underneath would allow.
-    const DWORD attributes = GetFileAttributesA(platform::ToAnsi(destination).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    if (IsReadOnlyFile(destination))
         platform::Raise(platform::errPermissionDenied);
     if (!CopyFileA(platform::ToAnsi(source).c_str(), platform::ToAnsi(destination).c_str(), FALSE))
         platform::RaiseLastError();
@@ -81,7 +85,7 @@ bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
 {
     std::wstring info;
     try {
-        const std::wstring shortcut = sFavPath + tFav.sSubFolder + L"\\" + tFav.sFavoriteName + L".url";
+        const std::wstring shortcut = ShortcutOf(sFavPath, tFav);
         info = shortcut;
         RequireShortcut(shortcut);
 
@@ -102,10 +106,7 @@ bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
         tFav.sIconFile = destination;
         return true;
     } catch (...) {
-        const bool notFound = platform::CurrentError().number == platform::errFileNotFound;
-        diagnostics::ReportError(L"CFavorites_ - SaveIcon", info);
-        if (notFound)
-            diagnostics::WriteDebugLog(L"パス名が長すぎる可能性があります");
+        ReportPathError(L"CFavorites_ - SaveIcon", info);
         return false;
     }
 }
@@ -114,7 +115,7 @@ bool CFavorites_::SaveIconDLL(const std::wstring& sFavPath, FavoriteData& tFav)
 {
     std::wstring info;
     try {
-        const std::wstring shortcut = sFavPath + tFav.sSubFolder + L"\\" + tFav.sFavoriteName + L".url";
+        const std::wstring shortcut = ShortcutOf(sFavPath, tFav);
         info = shortcut; // only a refusal names the shortcut
         RequireShortcut(shortcut);
         info.clear();
@@ -133,8 +134,7 @@ bool CFavorites_::RestoreIcon(FavoriteData& tFav)
 {
     std::wstring info;
     try {
-        const std::wstring shortcut =
-            GetFavoritesFolder() + tFav.sSubFolder + L"\\" + tFav.sFavoriteName + L".url";
+        const std::wstring shortcut = ShortcutOf(GetFavoritesFolder(), tFav);
         info = shortcut; // only a refusal names the shortcut
         RequireShortcut(shortcut);
         info.clear();

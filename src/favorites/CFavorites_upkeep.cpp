@@ -3,6 +3,7 @@
 
 #include "diagnostics/Common.h"
 #include "dialogs/frmProgress.h"
+#include "favorites/ShortcutFile.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 
@@ -12,7 +13,6 @@ namespace favorites {
 
 namespace {
 
-constexpr std::wstring_view kShortcut = L".url";
 constexpr std::wstring_view kIcon = L".ico";
 
 bool EndsWith(const std::wstring& text, std::wstring_view end)
@@ -20,32 +20,16 @@ bool EndsWith(const std::wstring& text, std::wstring_view end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The favorite's name as the reading makes it: every ".url" removed, left to right, with case.
-std::wstring FavoriteNameOf(const std::wstring& sFileName)
-{
-    std::wstring name;
-    size_t from = 0;
-    for (size_t at = sFileName.find(kShortcut); at != std::wstring::npos; at = sFileName.find(kShortcut, from)) {
-        name.append(sFileName, from, at - from);
-        from = at + kShortcut.size();
-    }
-    name.append(sFileName, from, std::wstring::npos);
-    return name;
-}
-
-// True when the folder holds the shortcut of the saved file `sFavorite` (its name less ".ico"): a
-// file `sFavorite`.url, or, for a saved icon, a shortcut that reads as that favorite. A shortcut
-// named a.url.b.url is the favorite a.b, whose icon a.b.ico leads back to no file a.b.url.
-// An unreadable folder raises, so that the caller keeps the file it could not test.
+// The test after the exact name: for a saved icon, true when a shortcut of the folder reads as the
+// favorite `sFavorite` (the icon's name less ".ico"). A shortcut named a.url.b.url is the favorite
+// a.b, whose icon a.b.ico leads back to no file a.b.url. The folder is listed whatever the kind of
+// file, and an unreadable one raises, so that the caller keeps the file it could not test.
 bool LeadsToShortcut(const std::wstring& sFavPath, const std::wstring& sFavorite, bool bIcon)
 {
-    const std::wstring exact = sFavorite + std::wstring(kShortcut);
     platform::FileSystem fs;
     for (const auto& file : fs.GetFolder(sFavPath).Files()) {
         const std::wstring& name = file.Name();
-        if (name == exact)
-            return true;
-        if (bIcon && name.find(kShortcut) != std::wstring::npos && FavoriteNameOf(name) == sFavorite)
+        if (bIcon && IsShortcutName(name) && FavoriteNameOf(name) == sFavorite)
             return true;
     }
     return false;
@@ -97,7 +81,7 @@ bool CFavorites_::ArrangeIcon(const std::wstring& sFavPath, const std::wstring& 
             const std::wstring favorite = isIcon ? name.substr(0, name.size() - kIcon.size()) : name;
             // Beyond the exact name, the file is tested again against the favorite names; a folder
             // that cannot be read raises there, and the file stays.
-            const bool hasShortcut = CheckFileExist(sFavPath, favorite + std::wstring(kShortcut)) ||
+            const bool hasShortcut = CheckFileExist(sFavPath, ShortcutFileName(favorite)) ||
                                      LeadsToShortcut(sFavPath, favorite, isIcon);
             if (!hasShortcut)
                 file.Delete();
