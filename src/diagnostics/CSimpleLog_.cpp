@@ -2,6 +2,7 @@
 #include "diagnostics/CSimpleLog_.h"
 
 #include "platform/App.h"
+#include "platform/FileSystem.h"
 #include "platform/Handle.h"
 #include "platform/Text.h"
 
@@ -145,8 +146,7 @@ bool CSimpleLog_::WriteData(const std::wstring& sData) noexcept
         std::string path = platform::ToAnsi(m_sFileName);
         // Windows refuses to write a read-only file even to an administrator; so does the log,
         // on every system, rather than rely on the file system's permissions.
-        DWORD attributes = GetFileAttributesA(path.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        if (platform::IsReadOnlyFile(m_sFileName))
             return false;
         platform::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,

@@ -4,6 +4,7 @@
 #include "diagnostics/Common.h"
 #include "favorites/ShortcutFile.h"
 #include "platform/App.h"
+#include "platform/FileSystem.h"
 #include "platform/PictureLoader.h"
 #include "platform/Text.h"
 
@@ -12,25 +13,12 @@
 
 namespace favorites {
 
-namespace {
-
-// File names compare without regard to case, as the file system does.
-[[nodiscard]] std::wstring UpperName(const std::wstring& name)
-{
-    std::wstring upper = name;
-    if (!upper.empty())
-        CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-    return upper;
-}
-
-} // namespace
-
 std::wstring CFavorites_::ReadingFetchName(const std::wstring& sFileName) const
 {
     // Same-named shortcuts of different folders would share one temporary file, so every later one
     // takes the next free "(n)": News.url, News.url(2), News.url(3) ...
     std::wstring name = sFileName;
-    for (int n = 2; m_fetchedNames.count(UpperName(name)) != 0; ++n)
+    for (int n = 2; m_fetchedNames.count(platform::UpperFileName(name)) != 0; ++n)
         name = sFileName + L"(" + std::to_wstring(n) + L")";
     return name;
 }
@@ -47,7 +35,7 @@ platform::PicturePtr CFavorites_::GetIconPicture(const std::wstring& sPath, cons
             fetched = GetPicFromURL(value, name);
             if (fetched.empty())
                 return nullptr;
-            m_fetchedNames.insert(UpperName(name));
+            m_fetchedNames.insert(platform::UpperFileName(name));
             platform::PicturePtr picture = platform::LoadPicture(fetched, platform::vbLPDefault);
             m_sIconPath = fetched;
             return picture;

@@ -4,6 +4,7 @@
 #include "diagnostics/Common.h"
 #include "favorites/ShortcutFile.h"
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/Int16.h"
 #include "platform/Text.h"
 
@@ -76,7 +77,7 @@ bool CFavorites_::PutIconIni(const std::wstring& sFileName, const std::wstring& 
     try {
         // A refused write (read-only file, missing folder) is an answer, not an error. A read-only
         // file is refused here as well, since not every file system beneath Wine refuses it.
-        if (IsReadOnlyFile(sFileName))
+        if (platform::IsReadOnlyFile(sFileName))
             return false;
         return WritePrivateProfileStringA(platform::ToAnsi(sSection).c_str(), platform::ToAnsi(sKey).c_str(),
                                           platform::ToAnsi(sStr).c_str(), platform::ToAnsi(sFileName).c_str()) != 0;

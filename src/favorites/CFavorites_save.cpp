@@ -64,7 +64,7 @@ void CopyIconFile(const std::wstring& source, const std::wstring& destination)
     if (IsSameFile(source, destination))
         return;
     // A read-only copy is not replaced, whatever the file system underneath would allow.
-    if (IsReadOnlyFile(destination))
+    if (platform::IsReadOnlyFile(destination))
         platform::Raise(platform::errPermissionDenied);
     if (!CopyFileA(platform::ToAnsi(source).c_str(), platform::ToAnsi(destination).c_str(), FALSE))
         platform::RaiseLastError();
@@ -89,7 +89,7 @@ bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
         info = shortcut;
         RequireShortcut(shortcut);
 
-        info = sFavPath + L"\\..\\" + SaveFolder() + tFav.sSubFolder;
+        info = SavePath(sFavPath) + tFav.sSubFolder;
         {
             platform::FileSystem fs;
             if (!fs.FolderExists(info))

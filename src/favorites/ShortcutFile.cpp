@@ -1,11 +1,9 @@
-// The shortcut file's name rules, the read-only test and the report of a failed path.
+// The shortcut file's name rules and the report of a failed path.
 #include "favorites/ShortcutFile.h"
 
 #include "diagnostics/Common.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
-
-#include <windows.h>
 
 namespace favorites {
 
@@ -19,12 +17,6 @@ std::wstring FavoriteNameOf(std::wstring_view sFileName)
 std::wstring ShortcutFileName(const std::wstring& sFavoriteName)
 {
     return sFavoriteName + std::wstring(kShortcutExtension);
-}
-
-bool IsReadOnlyFile(const std::wstring& sPath)
-{
-    const DWORD attributes = GetFileAttributesA(platform::ToAnsi(sPath).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 void ReportPathError(const std::wstring& sWhere, const std::wstring& sInfo) noexcept

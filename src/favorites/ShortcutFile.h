@@ -1,4 +1,4 @@
-// What the store's files share about a shortcut file: its section and name rules, the read-only test, the path report.
+// What the store's files share about a shortcut file: its section and name rules, the path report.
 #pragma once
 
 #include <string>
@@ -16,9 +16,6 @@ inline constexpr std::wstring_view kShortcutExtension = L".url";
 [[nodiscard]] std::wstring FavoriteNameOf(std::wstring_view sFileName);
 // The file name a favorite's shortcut is written back under.
 [[nodiscard]] std::wstring ShortcutFileName(const std::wstring& sFavoriteName);
-
-// An existing file marked read-only, which the store never overwrites, whatever the file system beneath allows.
-[[nodiscard]] bool IsReadOnlyFile(const std::wstring& sPath);
 
 // The error report of a failed path (call it inside a catch block), followed by the hint that the path
 // may be too long when the file was not found.

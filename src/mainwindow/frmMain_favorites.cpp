@@ -3,7 +3,7 @@
 
 #include "diagnostics/Common.h"
 
-std::wstring frmMain::SavePath() const { return m_sFavPath + L"\\..\\" + favorites::CFavorites_::SaveFolder(); }
+std::wstring frmMain::SavePath() const { return favorites::CFavorites_::SavePath(m_sFavPath); }
 
 bool frmMain::GetFavorites()
 {

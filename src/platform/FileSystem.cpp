@@ -42,14 +42,6 @@ std::wstring FullPath(const std::wstring& path)
 
 DWORD Attributes(const std::wstring& path) { return GetFileAttributesA(ToAnsi(path).c_str()); }
 
-std::wstring UpperKey(const std::wstring& name)
-{
-    std::wstring key = name;
-    if (!key.empty())
-        CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
-    return key;
-}
-
 // Every entry directly in `folder` that is (or is not) a folder, sorted in the listing order.
 std::vector<std::wstring> ListNames(const std::wstring& folder, bool wantFolders)
 {
@@ -78,7 +70,7 @@ std::vector<std::wstring> ListNames(const std::wstring& folder, bool wantFolders
     std::vector<std::pair<std::wstring, std::wstring>> keyed;
     keyed.reserve(names.size());
     for (auto& name : names)
-        keyed.emplace_back(UpperKey(name), std::move(name));
+        keyed.emplace_back(UpperFileName(name), std::move(name));
     std::sort(keyed.begin(), keyed.end());
     names.clear();
     for (auto& [key, name] : keyed)
@@ -188,5 +180,19 @@ Folder FileSystem::GetSpecialFolder(int which) const
 void FileSystem::DeleteFileAt(const std::wstring& path) const { DeletePlainFile(path); }
 
 void FileSystem::DeleteFolderAt(const std::wstring& path) const { DeleteTree(path); }
+
+bool IsReadOnlyFile(const std::wstring& path)
+{
+    const DWORD attributes = Attributes(path);
+    return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+std::wstring UpperFileName(const std::wstring& name)
+{
+    std::wstring key = name;
+    if (!key.empty())
+        CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+    return key;
+}
 
 } // namespace platform

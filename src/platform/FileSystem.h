@@ -44,6 +44,12 @@ private:
     std::wstring m_path;
 };
 
+// An existing file or folder marked read-only. Deletes and writes test it themselves, since Wine running
+// as root would otherwise go through with them where Windows refuses.
+[[nodiscard]] bool IsReadOnlyFile(const std::wstring& path);
+// A name as the file system compares it: upper-cased, so that names differing only in case are one.
+[[nodiscard]] std::wstring UpperFileName(const std::wstring& name);
+
 class FileSystem {
 public:
     // True only for an existing folder; a "\..\" step is resolved by the system.
