@@ -116,8 +116,9 @@ double Micro(double seconds, int n) { return seconds * 1e6 / n; }
 
 void PrintTable(const std::vector<Row>& rows)
 {
-    std::printf("\nmicroseconds per shortcut; load = the main window's GetFavorites (Favorites folder, save folder\n"
-                "mirror, store reading with a progress step each, image list and tree), main window shown and disabled\n");
+    std::printf(
+        "\nmicroseconds per shortcut; load = the main window's GetFavorites (Favorites folder, save folder\n"
+        "mirror, store reading with a progress step each, image list and tree), main window shown and disabled\n");
     std::printf("%9s %10s %10s %10s %10s %10s %10s %10s %7s\n", "shortcuts", "start-up", "load", "mirror",
                 "read", "tree", "(steps)", "baseline", "ratio");
     for (const Row& r : rows) {

@@ -42,7 +42,10 @@ public:
     // The program's folder, "\" and "Temp": the one place that builds the temporary folder's path.
     [[nodiscard]] static std::wstring TempFolderPath();
     // The save folder beside a Favorites folder: its path, "\..\" and "SavedIEIcon", not normalised.
-    [[nodiscard]] static std::wstring SavePath(const std::wstring& sFavPath) { return sFavPath + L"\\..\\" + SaveFolder(); }
+    [[nodiscard]] static std::wstring SavePath(const std::wstring& sFavPath)
+    {
+        return sFavPath + L"\\..\\" + SaveFolder();
+    }
 
 private:
     friend struct CFavoritesTestAccess; // the tests reach the private readers through it

@@ -25,7 +25,8 @@ namespace {
 bool frmMain::PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lIndex)
 {
     try {
-        const HICON extracted = ExtractIconA(platform::Instance(), ToAnsi(sFileName).c_str(), static_cast<UINT>(lIndex));
+        const HICON extracted
+            = ExtractIconA(platform::Instance(), ToAnsi(sFileName).c_str(), static_cast<UINT>(lIndex));
         IconHandle icon = OwnedIcon(extracted);
         picTemp.SetAutoRedraw(true);
         // A missing icon draws nothing, leaving the box as it was.

@@ -137,7 +137,8 @@ std::vector<std::wstring> WrapLines(std::wstring_view text, int width,
     std::vector<std::wstring> lines;
     for (size_t start = 0;;) {
         size_t end = text.find(L'\n', start);
-        std::wstring_view para = text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
+        std::wstring_view para
+            = text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
         if (!para.empty() && para.back() == L'\r')
             para.remove_suffix(1);
         if (para.empty())

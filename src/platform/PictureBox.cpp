@@ -80,7 +80,8 @@ void PictureBox::FitToPicture()
     RECT rc{0, 0, m_picture->Width(), m_picture->Height()};
     AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongPtrA(hWnd(), GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrA(hWnd(), GWL_EXSTYLE)));
-    SetWindowPos(hWnd(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(
+        hWnd(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HDC PictureBox::hDC()

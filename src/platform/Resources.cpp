@@ -8,7 +8,8 @@ namespace platform {
 
 HCURSOR LoadCursorResource(int id)
 {
-    auto cursor = static_cast<HCURSOR>(LoadImageA(Instance(), MAKEINTRESOURCEA(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    auto cursor = static_cast<HCURSOR>(
+        LoadImageA(Instance(), MAKEINTRESOURCEA(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     if (!cursor)
         Raise(errInvalidPicture);
     return cursor;
@@ -26,7 +27,8 @@ HICON LoadIconResource(int id, int size)
 
 PicturePtr LoadBitmapResource(int id)
 {
-    BitmapHandle bitmap(static_cast<HBITMAP>(LoadImageA(Instance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    BitmapHandle bitmap(
+        static_cast<HBITMAP>(LoadImageA(Instance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (!bitmap)
         Raise(errInvalidPicture);
     return Picture::FromBitmap(std::move(bitmap));

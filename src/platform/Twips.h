@@ -21,6 +21,9 @@ struct Place {
 
 // A place given as left, top, width, height in twips, as a pixel rectangle.
 [[nodiscard]] RECT TwipsToPixelRect(double left, double top, double width, double height);
-[[nodiscard]] inline RECT TwipsToPixelRect(const Place& p) { return TwipsToPixelRect(p.left, p.top, p.width, p.height); }
+[[nodiscard]] inline RECT TwipsToPixelRect(const Place& p)
+{
+    return TwipsToPixelRect(p.left, p.top, p.width, p.height);
+}
 
 } // namespace platform

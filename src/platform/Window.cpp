@@ -87,7 +87,8 @@ void Window::SetEnabled(bool enabled)
 void Window::Refresh()
 {
     if (m_hwnd)
-        RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        RedrawWindow(
+            m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 CustomWindow::~CustomWindow()

@@ -372,8 +372,8 @@ TEST_F(Reading, TreeOfOnlyOtherFilesGivesEmptyRecords)
 TEST_F(Reading, SameNamedFetchedIconsKeepFilesOfTheirOwn)
 {
     testsupport::HttpServer server;
-    const std::vector<std::string> icons = {SolidIconBytes(255, 0, 0), SolidIconBytes(0, 255, 0), SolidIconBytes(0, 0, 255),
-                                            SolidIconBytes(9, 9, 9)};
+    const std::vector<std::string> icons = {SolidIconBytes(255, 0, 0), SolidIconBytes(0, 255, 0),
+                                            SolidIconBytes(0, 0, 255), SolidIconBytes(9, 9, 9)};
     for (size_t i = 0; i < icons.size(); ++i)
         server.Serve(std::string(1, '/').append(std::to_string(i)).append(".ico"), icons[i]);
     WriteUrl(L"A\\News.url", {L"IconFile=" + server.WideUrl("/0.ico")});

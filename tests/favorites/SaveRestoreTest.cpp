@@ -406,7 +406,8 @@ TEST_P(Restore, GivesTheKeptIconBack)
 
     FavoriteData tFav = Record(L"C:\\now.ico");
     tFav.iIconIndex = 5;
-    const platform::PicturePtr old = platform::Picture::FromIcon(platform::IconHandle(CopyIcon(LoadIconA(nullptr, IDI_APPLICATION))));
+    const platform::PicturePtr old
+        = platform::Picture::FromIcon(platform::IconHandle(CopyIcon(LoadIconA(nullptr, IDI_APPLICATION))));
     tFav.pBefore = old;
 
     EXPECT_EQ(store.RestoreIcon(tFav), c.result);

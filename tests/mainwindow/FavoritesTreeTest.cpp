@@ -411,8 +411,8 @@ TEST_F(FavoritesArrows, ArrowsMoveTheSelectionAsTheTreeKeysDo)
         EXPECT_EQ(ToAnsi(f.tvwFavorites->SelectedItem()->Key()), ToAnsi(c.selected));
         EXPECT_EQ(NodeOf(f, c.start).Expanded(), c.startExpanded);
     }
-    for (const wchar_t* where :
-         {L"frmMain - lblLeft_Click", L"frmMain - lblRight_Click", L"frmMain - lblDown_Click", L"frmMain - lblUp_Click"})
+    for (const wchar_t* where : {L"frmMain - lblLeft_Click", L"frmMain - lblRight_Click", L"frmMain - lblDown_Click",
+                                 L"frmMain - lblUp_Click"})
         EXPECT_EQ(NewReports(m_log, where), 0u) << ToAnsi(where);
 }
 

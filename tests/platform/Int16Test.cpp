@@ -20,7 +20,8 @@ TEST(Int16, AdditionOverflowsPast32767)
 TEST(Int16, RoundsHalfToEven)
 {
     struct Case { double in; int16_t out; } cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {32767.4, 32767}, {-32768.5, -32768},
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2},
+        {2.4999, 2}, {2.5001, 3}, {32767.4, 32767}, {-32768.5, -32768},
     };
     for (auto c : cases)
         EXPECT_EQ(RoundToInt16(c.in), c.out) << c.in;
@@ -30,7 +31,8 @@ TEST(Int16, RoundsHalfToEven)
 TEST(Int16, TextToInt16)
 {
     struct Case { const wchar_t* in; int16_t out; } cases[] = {
-        {L"0", 0}, {L" 12 ", 12}, {L"-3", -3}, {L"+4", 4}, {L"2.5", 2}, {L"3.5", 4}, {L"1e2", 100}, {L"&H10", 16}, {L"&HFFFF", -1},
+        {L"0", 0}, {L" 12 ", 12}, {L"-3", -3}, {L"+4", 4},
+        {L"2.5", 2}, {L"3.5", 4}, {L"1e2", 100}, {L"&H10", 16}, {L"&HFFFF", -1},
     };
     for (auto c : cases)
         EXPECT_EQ(TextToInt16(c.in), c.out) << c.in;

@@ -44,7 +44,8 @@ inline void WriteBytes(const std::wstring& path, std::string_view bytes)
     if (h == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot write a fixture file");
     DWORD written = 0;
-    bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+    bool ok
+        = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
     CloseHandle(h);
     if (!ok)
         throw std::runtime_error("cannot write a fixture file");
