@@ -5,6 +5,8 @@
 #include "platform/Error.h"
 #include "platform/Text.h"
 
+#include <cwctype>
+
 namespace favorites {
 
 bool IsShortcutName(std::wstring_view sFileName) { return platform::Contains(sFileName, kShortcutExtension); }
@@ -17,6 +19,19 @@ std::wstring FavoriteNameOf(std::wstring_view sFileName)
 std::wstring ShortcutFileName(const std::wstring& sFavoriteName)
 {
     return sFavoriteName + std::wstring(kShortcutExtension);
+}
+
+bool IsIconLibrary(std::wstring_view sIconFile)
+{
+    constexpr std::wstring_view dll = L".DLL";
+    if (sIconFile.size() < dll.size())
+        return false;
+    const std::wstring_view tail = sIconFile.substr(sIconFile.size() - dll.size());
+    for (std::size_t i = 0; i < dll.size(); ++i) {
+        if (std::towupper(tail[i]) != dll[i])
+            return false;
+    }
+    return true;
 }
 
 void ReportPathError(const std::wstring& sWhere, const std::wstring& sInfo) noexcept

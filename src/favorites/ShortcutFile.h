@@ -17,6 +17,10 @@ inline constexpr std::wstring_view kShortcutExtension = L".url";
 // The file name a favorite's shortcut is written back under.
 [[nodiscard]] std::wstring ShortcutFileName(const std::wstring& sFavoriteName);
 
+// An icon file names an icon library when its file name ends in ".dll", in any case; a ".dll" elsewhere in
+// the path (a fetched icon of a favorite named "x.dll tips") does not make it one.
+[[nodiscard]] bool IsIconLibrary(std::wstring_view sIconFile);
+
 // The error report of a failed path (call it inside a catch block), followed by the hint that the path
 // may be too long when the file was not found.
 void ReportPathError(const std::wstring& sWhere, const std::wstring& sInfo) noexcept;
