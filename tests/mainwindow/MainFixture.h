@@ -33,6 +33,8 @@ struct frmMainTestAccess {
         return ok;
     }
     static void RenewIcoList(frmMain& f, int16_t iIndex) { f.RenewIcoList(iIndex); }
+    static bool SaveIcon(frmMain& f, int16_t iIndex) { return f.SaveIcon(iIndex); }
+    static bool CheckSavedFavorite(frmMain& f) { return f.CheckSavedFavorite(); }
 };
 
 namespace mainfixture {
