@@ -26,7 +26,7 @@ bool frmMain::PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lI
 {
     try {
         const HICON extracted
-            = ExtractIconA(platform::Instance(), ToAnsi(sFileName).c_str(), static_cast<UINT>(lIndex));
+            = ExtractIconW(platform::Instance(), sFileName.c_str(), static_cast<UINT>(lIndex));
         IconHandle icon = OwnedIcon(extracted);
         picTemp.SetAutoRedraw(true);
         // A missing icon draws nothing, leaving the box as it was.
