@@ -534,10 +534,9 @@ TEST_F(SaveRestore, FavoritesAddressTheirOwnShortcutFiles)
 {
     const std::vector<std::wstring> files = {L"a.url.url", L"b.url.c.url", L"d.url.txt"};
     for (const auto& file : files)
-        tree.WriteUrl(L"Favorites\\" + file, {L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico", L"IconIndex=2"});
+        tree.WriteUrl(L"Favorites\\" + file, {L"URL=http://127.0.0.1/", L"IconFile=" + store.URLDLL(), L"IconIndex=2"});
     favorites::FavoriteArray records;
     ASSERT_TRUE(store.GetFavorites(favorites, records));
-    testsupport::ClearDebugLog(); // the reading reported the missing C:\old.ico
     const std::wstring top = tree.Path(L"Favorites");
     auto key = [&](const std::wstring& file, const std::wstring& name) {
         return CFavoritesTestAccess::ReadIconIni(store, top + L"\\" + file, name, L"<none>");
@@ -550,13 +549,13 @@ TEST_F(SaveRestore, FavoritesAddressTheirOwnShortcutFiles)
         tFav.sIconFile = Chosen(tFav.sFavoriteName + L".ico", 0x42);
         ASSERT_TRUE(store.SaveIcon(favorites, tFav));
         EXPECT_EQ(key(tFav.sFileName, L"IconFile"), favorites + L"\\..\\SavedIEIcon\\" + tFav.sFavoriteName + L".ico");
-        EXPECT_EQ(key(tFav.sFileName, L"OriginalIcon"), L"C:\\old.ico");
+        EXPECT_EQ(key(tFav.sFileName, L"OriginalIcon"), store.URLDLL());
         tFav.sIconFile = store.Shell32DLL();
         tFav.iIconIndex = 21;
         ASSERT_TRUE(store.SaveIconDLL(favorites, tFav));
         EXPECT_EQ(key(tFav.sFileName, L"IconIndex"), L"21");
         ASSERT_TRUE(store.RestoreIcon(tFav));
-        EXPECT_EQ(key(tFav.sFileName, L"IconFile"), L"C:\\old.ico");
+        EXPECT_EQ(key(tFav.sFileName, L"IconFile"), store.URLDLL());
         EXPECT_EQ(key(tFav.sFileName, L"IconIndex"), L"2");
     }
     // No stray file took the keys.
