@@ -176,7 +176,8 @@ TEST_F(FavoritesTree, TheCollapsedTopNodeShowsAnExpandButton)
     const Node& top = f.tvwFavorites->Nodes().Item(1);
     ASSERT_FALSE(top.Expanded());
     RECT label{};
-    *reinterpret_cast<HTREEITEM*>(&label) = top.Item();
+    const HTREEITEM item = top.Item();
+    std::memcpy(&label, &item, sizeof(item)); // the message takes the item in the rectangle's place
     ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
 
     // Somewhere left of the top node's picture and text, on its row, lies the "+" that a click expands.
