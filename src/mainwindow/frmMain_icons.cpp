@@ -14,7 +14,7 @@ using namespace platform;
 
 namespace {
 
-// ExtractIconA answers 1 for a file that is no icon source; that is no handle to destroy.
+// ExtractIconW answers 1 for a file that is no icon source; that is no handle to destroy.
 [[nodiscard]] IconHandle OwnedIcon(HICON icon)
 {
     return IconHandle(reinterpret_cast<INT_PTR>(icon) > 1 ? icon : nullptr);
