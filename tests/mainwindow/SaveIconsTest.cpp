@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -30,8 +29,11 @@
 using namespace platform;
 using dialogs::frmMessage;
 using dialogs::frmProgress;
+using mainfixture::ClickLabel;
 using mainfixture::FavoritesEnvironment;
+using mainfixture::IndexOf;
 using mainfixture::LoadedMain;
+using mainfixture::NodeOf;
 using mainfixture::Pump;
 
 namespace {
@@ -161,7 +163,7 @@ private:
     {
         frmProgress& progress = frmProgress::Instance();
         if (msg == WM_PAINT && progress.IsLoaded() && IsWindowVisible(progress.hWnd())) {
-            RECT place {};
+            RECT place{};
             GetWindowRect(progress.hWnd(), &place);
             reinterpret_cast<SaveAllWatch*>(self)->seen.push_back({IsWindowEnabled(hwnd) != FALSE,
                 progress.CounterText(), progress.MessageText(), progress.NumLabelVisible(), place});
@@ -224,23 +226,6 @@ protected:
     static frmMain& Main() { return frmMain::Instance().IsLoaded() ? frmMain::Instance() : LoadedMain(); }
     // A message that a test does not answer would wait for ever: it is ended, and the test fails.
     void TearDown() override { EXPECT_TRUE(m_unexpected.shown.empty()) << ToAnsi(m_unexpected.shown.front()); }
-    static int16_t IndexOf(const frmMain& f, const std::wstring& name)
-    {
-        for (size_t i = 0; i < f.m_tFavorites.size(); ++i)
-            if (f.m_tFavorites[i].sFavoriteName == name)
-                return static_cast<int16_t>(i);
-        ADD_FAILURE() << "no favorite " << ToAnsi(name);
-        return -1;
-    }
-    static Node& NodeOf(frmMain& f, const std::wstring& key)
-    {
-        NodeCollection& nodes = f.tvwFavorites->Nodes();
-        for (int i = 1; i <= nodes.Count(); ++i)
-            if (nodes.Item(i).Key() == key)
-                return nodes.Item(i);
-        ADD_FAILURE() << "no node " << ToAnsi(key);
-        return nodes.Item(1);
-    }
     static void Select(frmMain& f, int16_t index) { NodeOf(f, treekeys::FavoriteKey(index)).SetSelected(true); }
     static bool TreeHasFocus(frmMain& f) { return GetFocus() == f.tvwFavorites->Hwnd(); }
     static bool InTemp(const std::wstring& file)
@@ -426,12 +411,9 @@ TEST_F(SaveIcons, ARefusedSaveLeavesTheIconPendingAndTheTreesPictureAsItWas)
 // The node's row as the screen holds it now.
 std::vector<uint32_t> RowPixels(const TreeView& tree, const Node& node)
 {
-    RECT row {};
-    HTREEITEM item = node.Item();
-    std::memcpy(&row, &item, sizeof(item)); // the message takes the item in the rectangle's place
-    EXPECT_TRUE(SendMessageA(tree.Hwnd(), TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
+    const RECT row = mainfixture::ItemRect(tree, node, false);
     const int w = row.right - row.left, h = row.bottom - row.top;
-    BITMAPINFO info {};
+    BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     BitmapHandle dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
@@ -488,16 +470,6 @@ TEST_F(SaveIcons, AFolderOrTheTopNodeIsNotSaved)
 
 // ---- all favorites ---------------------------------------------------------------------------------------
 
-void ClickHotSpot(frmMain& f, const Label& label)
-{
-    const POINT c = mainfixture::Centre(label.ClientRect());
-    const LPARAM at = MAKELPARAM(c.x, c.y);
-    SendMessageA(f.hWnd(), WM_MOUSEMOVE, 0, at);
-    SendMessageA(f.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(f.hWnd(), WM_LBUTTONUP, 0, at);
-    Pump();
-}
-
 TEST_F(SaveIcons, TheSaveAllHotSpotAlwaysAsksFirst)
 {
     const std::wstring address = WebIcon("/all.ico", 0x70);
@@ -520,7 +492,7 @@ TEST_F(SaveIcons, TheSaveAllHotSpotAlwaysAsksFirst)
         frmMain& f = Read();
         ASSERT_EQ(frmMainTestAccess::CheckSavedFavorite(f), c.unsaved);
         Answers answers({c.answer, Answers::OK});
-        ClickHotSpot(f, f.lblSave);
+        ClickLabel(f, f.lblSave);
         EXPECT_EQ(answers.shown, c.shown);
         EXPECT_EQ(frmMainTestAccess::CheckSavedFavorite(f), c.unsaved && !c.saved);
         EXPECT_EQ(Unchanged(file), !c.saved);
@@ -541,7 +513,7 @@ TEST_F(SaveIcons, SaveAllThroughItsButtonCountsEveryNodeAndWithNothingUnsavedWri
     f.picIcon.SetPicture(nullptr);
     const size_t reports = Reports(L"frmMain - cmdSaveAll_Click");
     const RECT tree = [&] {
-        RECT rc {};
+        RECT rc{};
         GetWindowRect(f.tvwFavorites->Hwnd(), &rc);
         return rc;
     }();
