@@ -126,7 +126,9 @@ void frmMain::cmdSaveAll_Click()
         tvwFavorites->SetImageList(imlIcons);
         SleepMs(500);
         progress.Unload();
-        tvwFavorites_Click();
+        // Before the first click (as at start-up) no node is selected and the holders have nothing to show.
+        if (tvwFavorites->SelectedItem())
+            tvwFavorites_Click();
         SetEnabled(true);
         (void)SetMessage(L"保存が完了しました", 0);
         tvwFavorites->SetFocus();

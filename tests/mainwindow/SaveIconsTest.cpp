@@ -611,8 +611,10 @@ TEST_F(SaveIcons, StartUpOffersToSaveOnlyWhenAnIconWasFetched)
         frmMain& f = frmMain::Instance();
         f.Unload();
         Pump();
+        const size_t clickReports = Reports(L"frmMain - tvwFavorites_Click");
         Answers answers(c.script);
         (void)LoadedMain();
+        EXPECT_EQ(Reports(L"frmMain - tvwFavorites_Click"), clickReports) << "nothing is selected yet";
         EXPECT_EQ(answers.shown, c.shown);
         for (bool enabled : answers.mainEnabled)
             EXPECT_FALSE(enabled);
