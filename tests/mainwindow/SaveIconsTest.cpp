@@ -176,7 +176,6 @@ std::wstring IniKey(const std::wstring& file, const wchar_t* key)
 {
     wchar_t value[1024] = {};
     GetPrivateProfileStringW(L"InternetShortcut", key, L"(absent)", value, 1024, file.c_str());
-    fflush(stdout);
     return value;
 }
 
