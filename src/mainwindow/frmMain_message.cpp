@@ -25,17 +25,20 @@ int16_t ToDialogTwips(float sum)
 
 } // namespace
 
-frmMain::DialogPlace frmMain::DialogPosition() const
+Place frmMain::TreePlace() const
 {
-    // The tree's place on the window's client area, in twips.
     RECT tree{};
     GetWindowRect(tvwFavorites->Hwnd(), &tree);
     MapWindowPoints(HWND_DESKTOP, hWnd(), reinterpret_cast<POINT*>(&tree), 2);
-    const float treeLeft = PixelsToTwipsX(tree.left);
-    const float treeTop = PixelsToTwipsY(tree.top);
+    return Place{PixelsToTwipsX(tree.left), PixelsToTwipsY(tree.top), PixelsToTwipsX(tree.right - tree.left),
+                 PixelsToTwipsY(tree.bottom - tree.top)};
+}
 
-    const int16_t iY = ToDialogTwips(Top() + treeTop);
-    const int16_t iX = ToDialogTwips(Left() + treeLeft);
+frmMain::DialogPlace frmMain::DialogPosition() const
+{
+    const Place tree = TreePlace();
+    const int16_t iY = ToDialogTwips(Top() + tree.top);
+    const int16_t iX = ToDialogTwips(Left() + tree.left);
     return DialogPlace{iX, iY};
 }
 

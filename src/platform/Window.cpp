@@ -91,6 +91,13 @@ void Window::Refresh()
             m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
+void Window::BringToTop()
+{
+    if (!m_hwnd)
+        Raise(errNoObject);
+    SetWindowPos(m_hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 CustomWindow::~CustomWindow()
 {
     // The derived parts are gone: no message may reach their handlers any more.

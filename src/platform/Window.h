@@ -52,6 +52,8 @@ public:
 
     // Repaints the window and its children at once.
     void Refresh();
+    // Puts the window above its siblings, so that it is drawn over them and takes the mouse where they overlap.
+    void BringToTop();
 
 protected:
     // Takes ownership of a window made by the derived class.
