@@ -2,6 +2,7 @@
 #include "Baseline.h"
 #include "Clock.h"
 #include "Fixture.h"
+#include "PickerCreation.h"
 
 #include "dialogs/frmProgress.h"
 #include "favorites/CFavorites_.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -141,10 +143,15 @@ void PrintTable(const std::vector<Row>& rows)
 
 } // namespace
 
-int main()
+// With the argument "picker" only the picker's creation is timed; without one, the first load and then it.
+int main(int argc, char** argv)
 {
     try {
         CoInitialize(nullptr);
+        if (argc > 1 && std::strcmp(argv[1], "picker") == 0) {
+            RunPickerCreation();
+            return 0;
+        }
         frmMain& f = frmMain::Instance();
         std::vector<Row> rows;
         for (int n : kSizes) {
@@ -169,6 +176,7 @@ int main()
             std::fflush(stdout);
         }
         PrintTable(rows);
+        RunPickerCreation();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_firstload: %s\n", e.what());

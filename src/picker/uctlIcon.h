@@ -86,6 +86,8 @@ protected:
     void OnDestroyed() override;
 
 private:
+    friend struct uctlIconBenchAccess; // the benchmark times the initialisation apart from the controls' windows
+
     void UserControl_Initialize();
     void UserControl_Terminate();
     int16_t LoadIconList(const std::wstring& sPath);

@@ -8,6 +8,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <array>
+
 using namespace platform;
 
 namespace picker {
@@ -17,11 +20,21 @@ namespace {
 // The image key of an icon: its number in decimal and "_".
 std::wstring IconKey(int16_t iIcon) { return std::to_wstring(iIcon) + L"_"; }
 
-// ExtractIcon answers 1 for a file that is no icon source: that is no icon either.
-[[nodiscard]] IconHandle ExtractedIcon(const std::wstring& sPath, int16_t iIcon)
+// Icons are extracted a page at a time: the library is opened once per batch instead of once per icon.
+constexpr int16_t kBatch = 15;
+
+// Up to kBatch icons from number `first` on, each owned; an icon the library does not give stays empty.
+[[nodiscard]] std::array<IconHandle, kBatch> ExtractBatch(const std::wstring& sPath, int16_t first, int16_t count)
 {
-    HICON icon = ExtractIconW(platform::Instance(), sPath.c_str(), static_cast<UINT>(iIcon));
-    return IconHandle(reinterpret_cast<INT_PTR>(icon) > 1 ? icon : nullptr);
+    std::array<HICON, kBatch> raw{};
+    // The resource ids are asked for too: without them Wine fills in the first handle only.
+    std::array<UINT, kBatch> ids{};
+    const int size = GetSystemMetrics(SM_CXICON); // the size ExtractIcon gives
+    PrivateExtractIconsW(sPath.c_str(), first, size, size, raw.data(), ids.data(), static_cast<UINT>(count), 0);
+    std::array<IconHandle, kBatch> icons;
+    for (int16_t j = 0; j < count; ++j)
+        icons[j].reset(raw[j]);
+    return icons;
 }
 
 } // namespace
@@ -33,18 +46,21 @@ int16_t uctlIcon::LoadIconList(const std::wstring& sPath)
         // The count comes back in place of a handle; more than 16 bits of it fails here.
         const auto reported = reinterpret_cast<INT_PTR>(ExtractIconW(platform::Instance(), sPath.c_str(), UINT_MAX));
         const int16_t n = ToInt16(reported);
-        for (; k < n; k = Add16(k, 1)) {
-            IconHandle icon = ExtractedIcon(sPath, k);
-            // The list ends at the first number that yields no icon, as the pages end at the first missing key.
-            if (!icon)
-                break;
-            picTemp.SetAutoRedraw(true);
-            DrawIcon(picTemp.hDC(), 0, 0, icon.get());
-            picTemp.SetAutoRedraw(false);
-            picTemp.Refresh();
-            imlIconList.Add(IconKey(k), picTemp.Image());
-            icon.reset();
-            picTemp.SetPicture(nullptr);
+        while (k < n) {
+            std::array<IconHandle, kBatch> icons = ExtractBatch(sPath, k, std::min<int16_t>(kBatch, Sub16(n, k)));
+            for (IconHandle& icon : icons) {
+                // The list ends at the first number that yields no icon, as the pages end at the first missing key.
+                if (k >= n || !icon)
+                    return k;
+                picTemp.SetAutoRedraw(true);
+                DrawIcon(picTemp.hDC(), 0, 0, icon.get());
+                picTemp.SetAutoRedraw(false);
+                picTemp.Refresh();
+                imlIconList.Add(IconKey(k), picTemp.Image());
+                icon.reset(); // each handle goes as soon as it is drawn
+                picTemp.SetPicture(nullptr);
+                k = Add16(k, 1);
+            }
         }
         return k;
     } catch (...) {

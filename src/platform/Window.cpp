@@ -86,7 +86,8 @@ void Window::SetEnabled(bool enabled)
 
 void Window::Refresh()
 {
-    if (m_hwnd)
+    // A window that is not on the screen has nothing to repaint; it is painted whole when it is shown.
+    if (m_hwnd && IsWindowVisible(m_hwnd))
         RedrawWindow(
             m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
 }
