@@ -8,22 +8,10 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 
 using namespace platform;
-
-namespace {
-
-// A sum of twips rounded half to even; beyond 16 bits it is held at the range's end, so that a window moved
-// far off the screen still gets its dialogs (off the screen with it) instead of failing the operation.
-int16_t ToDialogTwips(float sum)
-{
-    return RoundToInt16(std::clamp(static_cast<double>(sum), -32768.0, 32767.0));
-}
-
-} // namespace
 
 Place frmMain::TreePlace() const
 {
@@ -37,8 +25,10 @@ Place frmMain::TreePlace() const
 frmMain::DialogPlace frmMain::DialogPosition() const
 {
     const Place tree = TreePlace();
-    const int16_t iY = ToDialogTwips(Top() + tree.top);
-    const int16_t iX = ToDialogTwips(Left() + tree.left);
+    // Beyond 16 bits a sum is held at the range's end, so that a window moved far off the screen still gets its
+    // dialogs (off the screen with it) instead of failing the operation.
+    const int16_t iY = RoundToInt16Clamped(Top() + tree.top);
+    const int16_t iX = RoundToInt16Clamped(Left() + tree.left);
     return DialogPlace{iX, iY};
 }
 

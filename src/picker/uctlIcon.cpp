@@ -7,7 +7,7 @@
 #include "platform/Int16.h"
 #include "platform/Resources.h"
 #include "platform/Twips.h"
-#include "mainwindow/resources/resource.h"
+#include "resources/resource.h"
 
 #include <windows.h>
 
