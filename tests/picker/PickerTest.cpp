@@ -282,4 +282,26 @@ TEST_F(Picker, ASecondUseFindsThePageAndChoiceOfTheFirstWithTheNewFavorite)
     EXPECT_EQ(h.setIcons[1].icon, 17);
 }
 
+TEST_F(Picker, AStoreThatCannotBeMadeIsReportedOnceAndTheRestOfTheSetUpSkipped)
+{
+    // A file where the temporary folder belongs makes the picker's own store fail.
+    const std::wstring temp = ProgramFolder() + L"\\Temp";
+    RemoveDirectoryW(temp.c_str()); // only an empty folder goes
+    ASSERT_EQ(GetFileAttributesW(temp.c_str()), INVALID_FILE_ATTRIBUTES) << "the program's Temp folder is not empty";
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    struct Removal {
+        const std::wstring& path;
+        ~Removal() { DeleteFileW(path.c_str()); }
+    } removal{temp};
+    const std::string report = "frmIcons - UserControl_Initialize";
+    const size_t before = testsupport::Occurrences(testsupport::DebugLogBytes(), report);
+
+    picker::uctlIcon& p = Open(23).picker;
+    EXPECT_EQ(testsupport::Occurrences(testsupport::DebugLogBytes(), report), before + 1);
+    EXPECT_EQ(p.imlIconList.Count(), 0);
+    EXPECT_EQ(p.lblPage.Caption(), L"0/0");
+}
+
 } // namespace
