@@ -9,6 +9,7 @@
 #include "platform/Label.h"
 #include "platform/PictureBox.h"
 #include "platform/TreeView.h"
+#include "picker/uctlIcon.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     platform::Button cmdSaveAll;
     platform::Button cmdChange;
     platform::Button cmdQuit;
+    // The icon picker, created with the window and hidden; start-up lays it over the tree.
+    picker::uctlIcon uctlIcon;
 
     // Hot spots and the two covers, in stacking order from the bottom.
     platform::Label lblQuit{L"lblQuit"};
@@ -78,6 +81,8 @@ public:
         int16_t iY;
     };
     [[nodiscard]] DialogPlace DialogPosition() const;
+    // The tree's place on the window's client area, in twips.
+    [[nodiscard]] platform::Place TreePlace() const;
 
 protected:
     void CreateControls() override;

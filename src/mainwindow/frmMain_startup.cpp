@@ -60,7 +60,12 @@ void frmMain::Form_Load()
 
         SetRegion(RegionHandle(CreateRoundRectRgn(5, 5, 493, 493, 14, 14)), false);
 
-        // The icon picker is laid over the tree here once the window has one.
+        // The picker lies exactly over the tree and stays hidden until a change shows it.
+        const Place tree = TreePlace();
+        uctlIcon.SetLeft(tree.left);
+        uctlIcon.SetTop(tree.top);
+        uctlIcon.SetWidth(tree.width);
+        uctlIcon.SetHeight(tree.height);
 
         SetMainForm(this);
         Show();

@@ -57,6 +57,8 @@ public:
     // Repaints the whole window at once, and of its children what waits to be painted: a child shows
     // all that changed in it, and what did not change is not drawn again.
     void Repaint();
+    // Puts the window above its siblings, so that it is drawn over them and takes the mouse where they overlap.
+    void BringToTop();
 
 protected:
     // Takes ownership of a window made by the derived class.
