@@ -45,7 +45,7 @@ bool frmMain::PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lI
 void frmMain::PrepareIcoList()
 {
     try {
-        const std::wstring sShell32 = m_oFavorites->Shell32DLL();
+        const std::wstring sShell32 = Store().Shell32DLL();
         PrepareSystemIcon(sShell32, 3);
         imlIcons.Add(treekeys::kFolderImage, picTemp.Image());
         picTemp.SetPicture(nullptr);
