@@ -14,7 +14,7 @@ using namespace platform;
 
 namespace {
 
-// ExtractIconA answers 1 for a file that is no icon source; that is no handle to destroy.
+// ExtractIconW answers 1 for a file that is no icon source; that is no handle to destroy.
 [[nodiscard]] IconHandle OwnedIcon(HICON icon)
 {
     return IconHandle(reinterpret_cast<INT_PTR>(icon) > 1 ? icon : nullptr);
@@ -26,7 +26,7 @@ bool frmMain::PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lI
 {
     try {
         const HICON extracted
-            = ExtractIconA(platform::Instance(), ToAnsi(sFileName).c_str(), static_cast<UINT>(lIndex));
+            = ExtractIconW(platform::Instance(), sFileName.c_str(), static_cast<UINT>(lIndex));
         IconHandle icon = OwnedIcon(extracted);
         picTemp.SetAutoRedraw(true);
         // A missing icon draws nothing, leaving the box as it was.
@@ -46,6 +46,8 @@ void frmMain::PrepareIcoList()
 {
     try {
         const std::wstring sShell32 = Store().Shell32DLL();
+        // The folder picture and one per favorite: the list grows once, not once every few pictures.
+        imlIcons.Reserve(static_cast<int>(m_tFavorites.size()) + 1);
         PrepareSystemIcon(sShell32, 3);
         imlIcons.Add(treekeys::kFolderImage, picTemp.Image());
         picTemp.SetPicture(nullptr);

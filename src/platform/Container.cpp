@@ -4,6 +4,8 @@
 #include "platform/Handle.h"
 #include "platform/Twips.h"
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -47,19 +49,51 @@ ReflectTarget* FindReflectTarget(HWND child)
     return child ? static_cast<ReflectTarget*>(GetPropA(child, kReflectProp)) : nullptr;
 }
 
-void Container::OnPaint(HDC dc, const RECT&)
+void Container::DrawingChanged(const RECT* rc)
+{
+    RECT all{0, 0, m_drawnSize.cx, m_drawnSize.cy};
+    UnionRect(&m_stale, &m_stale, rc ? rc : &all);
+}
+
+void Container::Redraw(const RECT* rc)
+{
+    DrawingChanged(rc);
+    if (hWnd())
+        InvalidateRect(hWnd(), rc, FALSE);
+}
+
+void Container::LabelChanged(const RECT& clientRect) { Redraw(&clientRect); }
+
+void Container::OnPaint(HDC dc, const RECT& dirty)
 {
     RECT client{};
     GetClientRect(hWnd(), &client);
     if (client.right <= 0 || client.bottom <= 0)
         return;
+    if (!m_drawnDc || m_drawnSize.cx != client.right || m_drawnSize.cy != client.bottom) {
+        BitmapHandle drawn(CreateCompatibleBitmap(dc, client.right, client.bottom));
+        if (!drawn)
+            return;
+        if (!m_drawnDc)
+            m_drawnDc.reset(CreateCompatibleDC(dc));
+        SelectObject(m_drawnDc.get(), drawn.get());
+        m_drawn = std::move(drawn);
+        m_drawnSize = SIZE{client.right, client.bottom};
+        m_stale = client;
+    }
     // Drawn off-screen and copied at once, so that labels never flicker over the background.
-    MemoryDc mem(CreateCompatibleDC(dc));
-    BitmapHandle buffer(CreateCompatibleBitmap(dc, client.right, client.bottom));
-    ScopedSelect select(mem.get(), buffer.get());
-    PaintBackground(mem.get(), client);
-    PaintLabels(mem.get());
-    BitBlt(dc, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
+    RECT stale{};
+    if (IntersectRect(&stale, &m_stale, &client)) {
+        HDC mem = m_drawnDc.get();
+        const int saved = SaveDC(mem);
+        IntersectClipRect(mem, stale.left, stale.top, stale.right, stale.bottom);
+        PaintBackground(mem, client);
+        PaintLabels(mem, stale);
+        RestoreDC(mem, saved);
+    }
+    m_stale = RECT{};
+    BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, m_drawnDc.get(), dirty.left,
+           dirty.top, SRCCOPY);
 }
 
 MouseEvent Container::MakeEvent(int16_t button, POINT pt, const Label* on) const
@@ -76,10 +110,13 @@ bool Container::OnMouseButton(UINT msg, POINT pt, WPARAM keys)
 {
     int16_t button = ButtonOf(msg);
     if (IsDown(msg)) {
-        Label* label = LabelAt(pt);
         bool dbl = msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
-        m_press = Press{true, label, dbl};
-        SetCapture(hWnd());
+        if (!m_press.active) {
+            m_press = Press{true, LabelAt(pt), dbl};
+            SetCapture(hWnd());
+        }
+        m_press.buttons |= button;
+        Label* label = m_press.label;
         MouseEvent e = MakeEvent(button, pt, label);
         if (label) {
             if (label->MouseDown) label->MouseDown(e);
@@ -91,6 +128,7 @@ bool Container::OnMouseButton(UINT msg, POINT pt, WPARAM keys)
         return true;
     }
 
+    m_press.buttons &= ~button;
     Press press = m_press;
     Label* target = press.active ? press.label : LabelAt(pt);
     if (!(keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
@@ -139,7 +177,26 @@ bool Container::OnSetCursor(POINT pt)
     return true;
 }
 
-void Container::OnCaptureLost() { m_press = Press{}; }
+void Container::OnCaptureLost()
+{
+    // Another window or the system took the mouse while a press held it: the press ends here as if its buttons
+    // were released (without a click), so that its target never waits for a release that goes elsewhere.
+    const Press press = std::exchange(m_press, Press{});
+    if (!press.active)
+        return;
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(hWnd(), &pt);
+    for (int16_t button : {vbLeftButton, vbRightButton, vbMiddleButton}) {
+        if (!(press.buttons & button))
+            continue;
+        MouseEvent e = MakeEvent(button, pt, press.label);
+        if (!press.label)
+            BackgroundMouseUp(e);
+        else if (press.label->MouseUp)
+            press.label->MouseUp(e);
+    }
+}
 
 bool Container::OnCommand(WPARAM wp, LPARAM lp, LRESULT& result)
 {
