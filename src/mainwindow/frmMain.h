@@ -60,6 +60,10 @@ public:
     float m_fDragY = 0;
     int16_t m_iChangeIndex = 0;
 
+    // The window's store. Error 91 (no object) when there is none: before start-up made it, or once the
+    // shut-down released it.
+    [[nodiscard]] favorites::CFavorites_& Store() const;
+
     void cmdQuit_Click();
     void lblQuit_Click();
     void tvwFavorites_Click();

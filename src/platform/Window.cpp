@@ -220,6 +220,9 @@ LRESULT CustomWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
         if (OnClose())
             return 0;
         break;
+    case WM_QUERYENDSESSION:
+        OnQueryEndSession();
+        return TRUE; // the session may end
     case WM_ENDSESSION:
         if (OnEndSession(wp != 0))
             return 0;

@@ -97,6 +97,7 @@ protected:
     virtual bool OnNotify(NMHDR*, LRESULT&) { return false; }
     virtual bool OnScroll(UINT /*msg*/, WPARAM, LPARAM) { return false; }
     virtual bool OnClose() { return false; }
+    virtual void OnQueryEndSession() {}
     virtual bool OnEndSession(bool /*ending*/) { return false; }
     virtual void OnActivate(bool /*active*/) {}
     virtual bool OnSetFocus() { return false; }
