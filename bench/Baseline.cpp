@@ -2,7 +2,8 @@
 #include "Baseline.h"
 
 #include "Clock.h"
-#include "platform/Font.h"
+#include "PlainWindow.h"
+
 #include "platform/Handle.h"
 #include "platform/PictureLoader.h"
 #include "platform/Text.h"
@@ -82,110 +83,6 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
-// A shown top-level window of a given size whose paint copies from a picture drawn once, or that paints
-// a counter (and the bar above it) on a plain background as the progress window does.
-class PlainWindow {
-public:
-    PlainWindow(int width, int height, bool counter) : m_counter(counter)
-    {
-        static const bool registered = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = &PlainWindow::Procedure;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.lpszClassName = "bench.Plain";
-            return RegisterClassA(&wc) != 0;
-        }();
-        (void)registered;
-        m_hwnd = CreateWindowExA(WS_EX_TOOLWINDOW, "bench.Plain", "", WS_POPUP | WS_CLIPCHILDREN, 100, 100, width,
-                                 height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
-        HDC screen = GetDC(nullptr);
-        m_dc = CreateCompatibleDC(screen);
-        m_bitmap = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(nullptr, screen);
-        m_old = SelectObject(m_dc, m_bitmap);
-        RECT all{0, 0, width, height};
-        FillRect(m_dc, &all, GetSysColorBrush(COLOR_WINDOW));
-        for (int y = 0; y < height; y += 8) // something to copy
-            PatBlt(m_dc, 0, y, width, 1, BLACKNESS);
-        m_font = platform::GetFont(platform::FontSpec{L"ＭＳ ゴシック", 18.0f, true});
-        ShowWindow(m_hwnd, SW_SHOWNA);
-        UpdateWindow(m_hwnd);
-    }
-    ~PlainWindow()
-    {
-        DestroyWindow(m_hwnd);
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    PlainWindow(const PlainWindow&) = delete;
-    PlainWindow& operator=(const PlainWindow&) = delete;
-
-    [[nodiscard]] HWND hWnd() const { return m_hwnd; }
-
-    // One step: the counter's text and its place repainted, and the bar's strip when it grew by a pixel.
-    void Step(int done, int total)
-    {
-        m_text = std::to_string(done) + "/" + std::to_string(total);
-        RECT counter{8, 168, 265, 193};
-        RedrawWindow(m_hwnd, &counter, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        const int bar = static_cast<int>(257LL * done / (total > 0 ? total : 1));
-        if (bar != m_bar) {
-            RECT strip{8 + m_bar, 122, 8 + bar, 163};
-            m_bar = bar;
-            RedrawWindow(m_hwnd, &strip, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        }
-    }
-    void Repaint() { RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
-
-private:
-    static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-    {
-        if (msg == WM_NCCREATE)
-            SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
-        auto* self = reinterpret_cast<PlainWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (msg == WM_ERASEBKGND)
-            return 1;
-        if (msg == WM_PAINT && self) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            self->Paint(dc, ps.rcPaint);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        return DefWindowProcA(hwnd, msg, wp, lp);
-    }
-
-    void Paint(HDC dc, const RECT& dirty)
-    {
-        if (!m_counter) {
-            BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, m_dc, dirty.left,
-                   dirty.top, SRCCOPY);
-            return;
-        }
-        FillRect(dc, &dirty, GetSysColorBrush(COLOR_WINDOW));
-        RECT bar{8, 122, 8 + m_bar, 163};
-        HBRUSH red = CreateSolidBrush(RGB(153, 0, 0));
-        FillRect(dc, &bar, red);
-        DeleteObject(red);
-        HGDIOBJ old = SelectObject(dc, m_font);
-        SetBkMode(dc, TRANSPARENT);
-        RECT counter{8, 168, 265, 193};
-        DrawTextA(dc, m_text.c_str(), -1, &counter, DT_CENTER | DT_SINGLELINE);
-        SelectObject(dc, old);
-    }
-
-    HWND m_hwnd = nullptr;
-    bool m_counter;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    HFONT m_font = nullptr;
-    std::string m_text;
-    int m_bar = 0;
-};
-
 } // namespace
 
 double BaselineSeconds(const std::vector<Shortcut>& shortcuts, const std::wstring& urlDll)
@@ -246,8 +143,7 @@ double BaselineSeconds(const std::vector<Shortcut>& shortcuts, const std::wstrin
         insert.item.pszText = names[i].data();
         insert.item.iImage = insert.item.iSelectedImage = static_cast<int>(i);
         SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert));
-        progress.Step(static_cast<int>(i) + 1, count);
-        main.Repaint();
+        ProgressStep(progress, main, static_cast<int>(i) + 1, count, true);
     }
     const double seconds = Seconds(start, Clock::now());
     DestroyWindow(tree);

@@ -1,8 +1,10 @@
-// Times the first load of the favorites, per shortcut, against the bare cost of the calls it must make.
+// Times the first load of the favorites, save all and the shut-down, per unit of their work, against the bare
+// cost of the calls each must make.
 #include "Baseline.h"
 #include "Clock.h"
 #include "Fixture.h"
 #include "PickerCreation.h"
+#include "SaveAndShutdown.h"
 
 #include "dialogs/frmProgress.h"
 #include "favorites/CFavorites_.h"
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -50,6 +53,13 @@ struct Row {
     double startup; // the whole start-up, window creation and dialogs included
 };
 
+// One size of one operation: its units of work, its seconds and its baseline's.
+struct Operation {
+    int units;
+    double seconds;
+    double baseline;
+};
+
 void CheckRead(frmMain& f, int expected)
 {
     const auto named = std::count_if(f.m_tFavorites.begin(), f.m_tFavorites.end(),
@@ -63,6 +73,7 @@ void CheckRead(frmMain& f, int expected)
 // The real start-up (the main window shown, then disabled, the progress window up with "Now Loading...",
 // the first load, the window enabled), timed whole; then the main window's reading again on the same
 // shown and disabled window, its steps timed one by one, on an empty tree and image list as at the first load.
+// The window stays loaded and enabled for save all and the shut-down.
 Times FirstLoad(frmMain& f, int expected, double& startup)
 {
     const Clock::time_point begin = Clock::now();
@@ -111,31 +122,65 @@ Times FirstLoad(frmMain& f, int expected, double& startup)
     progress.Unload();
     f.SetEnabled(true);
     Pump();
-    f.Unload();
-    Pump();
     return t;
+}
+
+// The files of a folder tree, counted to check what an operation left.
+int FilesUnder(const std::wstring& folder)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        count += entry.is_regular_file() ? 1 : 0;
+    return count;
 }
 
 double Micro(double seconds, int n) { return seconds * 1e6 / n; }
 
 // One operation's table: per size the time per unit of the operation and of its baseline, their ratio,
 // and how each grew from the size before (x1.00: the cost per unit stays flat).
-void PrintOperation(const char* title, const char* unit, const std::vector<Row>& rows)
+void PrintOperation(const char* title, const char* unit, const std::vector<Operation>& rows)
 {
     std::printf("\n%s, microseconds per %s\n", title, unit);
     std::printf("%9s %10s %10s %7s %9s %9s\n", "size", "operation", "baseline", "ratio", "growth", "(base)");
     for (size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
-        const double op = Micro(r.load.Total(), r.shortcuts), base = Micro(r.baseline, r.shortcuts);
-        std::printf("%9d %10.1f %10.1f %7.2f", r.shortcuts, op, base, op / base);
+        const Operation& r = rows[i];
+        const double op = Micro(r.seconds, r.units), base = Micro(r.baseline, r.units);
+        std::printf("%9d %10.1f %10.1f %7.2f", r.units, op, base, op / base);
         if (i == 0) {
             std::printf(" %9s %9s\n", "", "");
             continue;
         }
-        const Row& p = rows[i - 1];
-        std::printf("     x%.2f     x%.2f\n", op / Micro(p.load.Total(), p.shortcuts),
-                    base / Micro(p.baseline, p.shortcuts));
+        const Operation& p = rows[i - 1];
+        std::printf("     x%.2f     x%.2f\n", op / Micro(p.seconds, p.units), base / Micro(p.baseline, p.units));
     }
+}
+
+// Save all over the tree that the first load left, with a quarter of the favorites pointed at fetched icons;
+// then its baseline over the same number of nodes and icons.
+Operation SaveAll(frmMain& f, const std::vector<FetchedIcon>& icons, double pause)
+{
+    UseFetchedIcons(f, icons);
+    const int nodes = f.tvwFavorites->Nodes().Count();
+    const double seconds = SaveAllSeconds(f, pause);
+    if (FilesUnder(favorites::CFavorites_::SavePath(f.m_sFavPath)) != static_cast<int>(icons.size()))
+        throw std::runtime_error("save all did not save every fetched icon");
+    return Operation{nodes, seconds, SaveAllBaselineSeconds(icons, nodes)};
+}
+
+// The shut-down over the save folder tree that the first load and save all left; then its baseline over the same
+// tree, deleting the baseline's copies of the icons in the place of the temporary folder's.
+Operation Shutdown(frmMain& f, const std::vector<FetchedIcon>& icons, double pause)
+{
+    const std::wstring favoritesFolder = f.m_sFavPath;
+    const std::wstring saveFolder = favorites::CFavorites_::SavePath(favoritesFolder);
+    const int files = FilesUnder(saveFolder);
+    const double seconds = ShutdownSeconds(f, pause);
+    if (FilesUnder(saveFolder) != files || FilesUnder(favorites::CFavorites_::TempFolderPath()) != 0)
+        throw std::runtime_error("the shut-down did not leave the save folder and the temporary folder as expected");
+    std::vector<std::wstring> copies;
+    for (const FetchedIcon& icon : icons)
+        copies.push_back(icon.twinCopy);
+    return Operation{files, seconds, ShutdownBaselineSeconds(favoritesFolder, saveFolder, copies)};
 }
 
 // Where the first load's time goes.
@@ -172,6 +217,7 @@ int main(int argc, char** argv)
         }
         frmMain& f = frmMain::Instance();
         std::vector<Row> rows;
+        std::vector<Operation> loads, saves, shutdowns;
         for (int n : sizes) {
             std::wstring shell32, urlDll;
             {
@@ -189,12 +235,29 @@ int main(int argc, char** argv)
             const Times load = FirstLoad(f, n, startup);
             const double baseline = BaselineSeconds(fixture.Shortcuts(), urlDll);
             rows.push_back(Row{n, load, baseline, startup});
+            loads.push_back(Operation{n, load.Total(), baseline});
             std::printf("%d shortcuts: start-up %.2f s, reading %.2f s, baseline %.2f s\n", n, startup,
                         load.Total(), baseline);
             std::fflush(stdout);
+
+            const std::vector<FetchedIcon> icons = fixture.PlaceFetchedIcons(favorites::CFavorites_::TempFolderPath());
+            const double pause = PauseSeconds();
+            saves.push_back(SaveAll(f, icons, pause));
+            std::printf("%d shortcuts: save all %.2f s, baseline %.2f s\n", n, saves.back().seconds,
+                        saves.back().baseline);
+            std::fflush(stdout);
+            shutdowns.push_back(Shutdown(f, icons, pause));
+            std::printf("%d shortcuts: shut-down %.2f s, baseline %.2f s\n", n, shutdowns.back().seconds,
+                        shutdowns.back().baseline);
+            std::fflush(stdout);
         }
         PrintOperation("first load (the main window's GetFavorites, main window shown and disabled)", "shortcut",
-                       rows);
+                       loads);
+        PrintOperation("save all (cmdSaveAll_Click until its notice, less its pause; a quarter of the favorites "
+                       "with a fetched icon)",
+                       "tree node", saves);
+        PrintOperation("shut-down (Form_Unload, less its pause; the save folder tree as save all left it)",
+                       "file of the save folder tree", shutdowns);
         PrintParts(rows);
         if (argc <= 1)
             RunPickerCreation();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 namespace bench {
@@ -60,6 +61,9 @@ std::wstring Numbered(const wchar_t* stem, int n)
     return text;
 }
 
+std::wstring FolderOf(int shortcut) { return Numbered(L"フォルダ", shortcut / kPerFolder); }
+std::wstring NameOf(int shortcut) { return Numbered(L"お気に入り", shortcut); }
+
 } // namespace
 
 Fixture::Fixture(int shortcuts, const std::wstring& shell32)
@@ -68,8 +72,7 @@ Fixture::Fixture(int shortcuts, const std::wstring& shell32)
     m_tree.MakeFolder(L"アイコン");
     m_shortcuts.reserve(static_cast<size_t>(shortcuts));
     for (int i = 0; i < shortcuts; ++i) {
-        const std::wstring folder = L"Favorites\\" + Numbered(L"フォルダ", i / kPerFolder);
-        const std::wstring relative = folder + L"\\" + Numbered(L"お気に入り", i) + L".url";
+        const std::wstring relative = L"Favorites\\" + FolderOf(i) + L"\\" + NameOf(i) + L".url";
         const std::wstring url = L"URL=http://127.0.0.1/page/" + std::to_wstring(i) + L"/";
         Shortcut s{m_tree.Path(relative), IconKind::None, L"", 0};
         switch (i % 4) {
@@ -93,6 +96,26 @@ Fixture::Fixture(int shortcuts, const std::wstring& shell32)
         m_shortcuts.push_back(std::move(s));
     }
     m_redirect = std::make_unique<testsupport::FavoritesRedirect>(m_favorites);
+}
+
+std::vector<FetchedIcon> Fixture::PlaceFetchedIcons(const std::wstring& tempFolder) const
+{
+    std::vector<FetchedIcon> icons;
+    for (size_t i = 0; i < m_shortcuts.size(); ++i) {
+        const Shortcut& s = m_shortcuts[i];
+        if (s.kind != IconKind::LocalFile)
+            continue;
+        const int n = static_cast<int>(i);
+        const std::wstring name = NameOf(n);
+        FetchedIcon icon{i, name, tempFolder + L"\\" + name + L".url.ico",
+                         m_tree.MakeFolder(L"基準\\" + FolderOf(n)) + L"\\" + name + L".url",
+                         m_tree.MakeFolder(L"基準保存\\" + FolderOf(n)) + L"\\" + name + L".ico"};
+        testsupport::WriteBytes(icon.tempFile, IconBytes(n));
+        if (!CopyFileW(s.path.c_str(), icon.twin.c_str(), FALSE))
+            throw std::runtime_error("cannot copy a shortcut for the baseline");
+        icons.push_back(std::move(icon));
+    }
+    return icons;
 }
 
 } // namespace bench

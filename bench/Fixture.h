@@ -19,6 +19,15 @@ struct Shortcut {
     int iconIndex;
 };
 
+// A favorite whose icon lies in the temporary folder as a fetch from the web leaves it, for save all to save.
+struct FetchedIcon {
+    size_t shortcut;       // its place among the fixture's shortcuts
+    std::wstring name;     // the favorite's name
+    std::wstring tempFile; // the temporary folder, the shortcut's file name and ".ico", as the reading names it
+    std::wstring twin;     // a copy of its shortcut outside the Favorites folder, for the baseline's writes
+    std::wstring twinCopy; // where the baseline copies the icon to
+};
+
 // Shortcuts in folders of 20 directly under the Favorites folder: half name an icon of shell32.dll,
 // a quarter a local ".ico" file of their own (kept outside the Favorites folder, so that the files
 // counted are the shortcuts only), a quarter no icon keys at all.
@@ -30,6 +39,11 @@ public:
 
     [[nodiscard]] const std::wstring& FavoritesFolder() const { return m_favorites; }
     [[nodiscard]] const std::vector<Shortcut>& Shortcuts() const { return m_shortcuts; }
+
+    // Gives the quarter with an icon file of their own a fetched icon: the same icon written into
+    // `tempFolder` under the name a fetch gives it, and a twin of the shortcut (and a place for the icon's
+    // copy) in folders of the tree beside the Favorites folder, as the save folder lies beside it.
+    [[nodiscard]] std::vector<FetchedIcon> PlaceFetchedIcons(const std::wstring& tempFolder) const;
 
 private:
     testsupport::TempTree m_tree; // removed last, after the registry is put back
