@@ -9,40 +9,40 @@ namespace platform {
 
 namespace {
 
-// Adds a bitmap, stretched to the list's size when it has another; the list copies it, so ours goes at the end.
-int AddBitmap(HIMAGELIST list, HBITMAP source, int srcWidth, int srcHeight, int cx, int cy)
+constexpr UINT kFlags = ILC_COLOR32 | ILC_MASK;
+// The Windows list grows by this many images whenever it is full, copying all it holds: large steps.
+constexpr int kGrowBy = 64;
+
+// The bitmap at the list's size: the source itself when it has that size, else a stretched copy in `scaled`.
+HBITMAP AtListSize(HBITMAP source, int srcWidth, int srcHeight, int cx, int cy, BitmapHandle& scaled)
 {
     if (srcWidth == cx && srcHeight == cy)
-        return ImageList_Add(list, source, nullptr);
+        return source;
     WindowDc screen(nullptr);
-    BitmapHandle scaled(CreateCompatibleBitmap(screen.get(), cx, cy));
+    scaled.reset(CreateCompatibleBitmap(screen.get(), cx, cy));
     if (!scaled)
         Raise(errOutOfMemory);
     MemoryDc from(CreateCompatibleDC(screen.get()));
     MemoryDc to(CreateCompatibleDC(screen.get()));
-    {
-        ScopedSelect selFrom(from.get(), source);
-        ScopedSelect selTo(to.get(), scaled.get());
-        SetStretchBltMode(to.get(), HALFTONE);
-        StretchBlt(to.get(), 0, 0, cx, cy, from.get(), 0, 0, srcWidth, srcHeight, SRCCOPY);
-    }
-    return ImageList_Add(list, scaled.get(), nullptr);
+    ScopedSelect selFrom(from.get(), source);
+    ScopedSelect selTo(to.get(), scaled.get());
+    SetStretchBltMode(to.get(), HALFTONE);
+    StretchBlt(to.get(), 0, 0, cx, cy, from.get(), 0, 0, srcWidth, srcHeight, SRCCOPY);
+    return scaled.get();
 }
 
-int AddIcon(HIMAGELIST list, HICON source, int cx, int cy)
+// A mask that hides nothing, as a bitmap appended without one gets.
+BitmapHandle OpaqueMask(int cx, int cy)
 {
-    IconHandle scaled(static_cast<HICON>(CopyImage(source, IMAGE_ICON, cx, cy, 0)));
-    if (!scaled)
-        Raise(errInvalidPicture);
-    return ImageList_AddIcon(list, scaled.get());
+    BitmapHandle mask(CreateBitmap(cx, cy, 1, 1, nullptr));
+    if (!mask)
+        Raise(errOutOfMemory);
+    MemoryDc dc(CreateCompatibleDC(nullptr));
+    ScopedSelect sel(dc.get(), mask.get());
+    PatBlt(dc.get(), 0, 0, cx, cy, BLACKNESS);
+    return mask;
 }
 
-} // namespace
-
-namespace {
-constexpr UINT kFlags = ILC_COLOR32 | ILC_MASK;
-// The Windows list grows by this many images whenever it is full, copying all it holds: large steps.
-constexpr int kGrowBy = 64;
 } // namespace
 
 ImageList::ImageList(int cx, int cy) : m_cx(cx), m_cy(cy) {}
@@ -55,19 +55,40 @@ void ImageList::Reserve(int count)
     if (!roomy)
         Raise(errOutOfMemory);
     m_list = std::move(roomy);
+    m_freeSlots.clear();
+}
+
+bool ImageList::Contains(std::wstring_view key) const noexcept
+{
+    return m_byKey.find(std::wstring(key)) != m_byKey.end();
 }
 
 int ImageList::IndexOf(std::wstring_view key) const noexcept
 {
-    auto found = m_index.find(std::wstring(key));
-    return found == m_index.end() ? -1 : found->second;
+    const auto found = m_byKey.find(std::wstring(key));
+    if (found == m_byKey.end())
+        return -1;
+    return static_cast<int>(std::distance(m_entries.begin(), found->second));
 }
 
-int ImageList::Append(HIMAGELIST list, const PicturePtr& picture) const
+int ImageList::Slot(std::wstring_view key) const noexcept
 {
-    return picture->GetKind() == Picture::Kind::Icon
-        ? AddIcon(list, picture->Icon(), m_cx, m_cy)
-        : AddBitmap(list, picture->Bitmap(), picture->Width(), picture->Height(), m_cx, m_cy);
+    const auto found = m_byKey.find(std::wstring(key));
+    return found == m_byKey.end() ? -1 : found->second->slot;
+}
+
+int ImageList::Put(HIMAGELIST list, int slot, const PicturePtr& picture) const
+{
+    // The list scales an icon itself, taking the best image the icon holds.
+    if (picture->GetKind() == Picture::Kind::Icon)
+        return ImageList_ReplaceIcon(list, slot, picture->Icon());
+    BitmapHandle scaled;
+    const HBITMAP bitmap = AtListSize(picture->Bitmap(), picture->Width(), picture->Height(), m_cx, m_cy, scaled);
+    if (slot < 0)
+        return ImageList_Add(list, bitmap, nullptr);
+    // Written over, the image would keep the mask of the one before it.
+    const BitmapHandle mask = OpaqueMask(m_cx, m_cy);
+    return ImageList_Replace(list, slot, bitmap, mask.get()) ? slot : -1;
 }
 
 HIMAGELIST ImageList::Handle() const
@@ -77,61 +98,61 @@ HIMAGELIST ImageList::Handle() const
     ImageListHandle list(ImageList_Create(m_cx, m_cy, kFlags, std::max(Count(), 4), kGrowBy));
     if (!list)
         Raise(errOutOfMemory);
-    for (size_t i = 0; i < m_keys.size(); ++i)
-        if (Append(list.get(), m_keys[i].picture) != static_cast<int>(i))
+    int next = 0;
+    for (Entry& entry : m_entries) {
+        if (Put(list.get(), -1, entry.picture) != next)
             Raise(errInvalidPicture);
+        entry.slot = next++;
+    }
     m_list = std::move(list);
     return m_list.get();
 }
 
 void ImageList::Add(std::wstring_view key, const PicturePtr& picture)
 {
-    if (IndexOf(key) >= 0)
+    if (Contains(key))
         Raise(errKeyNotUnique);
     if (!picture)
         Raise(errInvalidPicture);
+    int slot = -1;
     if (m_list) {
-        int index = Append(m_list.get(), picture);
-        if (index < 0)
+        const int free = m_freeSlots.empty() ? -1 : m_freeSlots.back();
+        slot = Put(m_list.get(), free, picture);
+        if (slot < 0)
             Raise(errInvalidPicture);
-        // Our keys must stay in step with the Windows list, which appends.
-        if (index != Count()) {
-            ImageList_Remove(m_list.get(), index);
-            Raise(errInvalidPicture);
-        }
+        if (free >= 0)
+            m_freeSlots.pop_back();
     }
-    m_index.emplace(std::wstring(key), Count());
-    m_keys.push_back({std::wstring(key), picture});
+    m_entries.push_back(Entry{std::wstring(key), picture, slot});
+    m_byKey.emplace(std::wstring(key), std::prev(m_entries.end()));
 }
 
 void ImageList::Remove(std::wstring_view key)
 {
-    int index = IndexOf(key);
-    if (index < 0)
+    const auto found = m_byKey.find(std::wstring(key));
+    if (found == m_byKey.end())
         Raise(errElementNotFound);
-    if (m_list && !ImageList_Remove(m_list.get(), index))
-        Raise(errInvalidArgument);
-    m_keys.erase(m_keys.begin() + index);
-    m_index.erase(std::wstring(key));
-    for (auto& [k, i] : m_index)
-        if (i > index)
-            --i;
+    if (found->second->slot >= 0)
+        m_freeSlots.push_back(found->second->slot);
+    m_entries.erase(found->second);
+    m_byKey.erase(found);
 }
 
 void ImageList::Clear()
 {
     if (m_list && !ImageList_Remove(m_list.get(), -1))
         Raise(errInvalidArgument);
-    m_keys.clear();
-    m_index.clear();
+    m_entries.clear();
+    m_byKey.clear();
+    m_freeSlots.clear();
 }
 
 PicturePtr ImageList::Picture(std::wstring_view key) const
 {
-    int index = IndexOf(key);
-    if (index < 0)
+    const auto found = m_byKey.find(std::wstring(key));
+    if (found == m_byKey.end())
         Raise(errElementNotFound);
-    return m_keys[static_cast<size_t>(index)].picture;
+    return found->second->picture;
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/Handle.h"
 #include "platform/Picture.h"
 
+#include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,7 +23,7 @@ public:
     // Appends the picture under the key, scaled to the list's size.
     // Error 35602 when the key is present, 481 when there is no picture.
     void Add(std::wstring_view key, const PicturePtr& picture);
-    // Error 35601 when the key is absent; the images after it move up one place.
+    // Error 35601 when the key is absent; the pictures after it move up one place.
     void Remove(std::wstring_view key);
     // Removes every picture.
     void Clear();
@@ -32,9 +33,15 @@ public:
     // The picture as it was added; error 35601 when the key is absent.
     [[nodiscard]] PicturePtr Picture(std::wstring_view key) const;
 
-    [[nodiscard]] int Count() const noexcept { return static_cast<int>(m_keys.size()); }
-    // The image's place in the Windows list (from 0), or -1 when the key is absent.
+    [[nodiscard]] int Count() const noexcept { return static_cast<int>(m_byKey.size()); }
+    [[nodiscard]] bool Contains(std::wstring_view key) const noexcept;
+    // The picture's place in the list's order (from 0: the order of adding, less what was removed), or -1 when
+    // the key is absent. Counted along the list.
     [[nodiscard]] int IndexOf(std::wstring_view key) const noexcept;
+    // The image's index in the Windows list, what a control bound to it draws, or -1 when the key is absent or
+    // the Windows list is not made yet. A removed image's index is given to the next picture added, so the
+    // Windows order is not the list's.
+    [[nodiscard]] int Slot(std::wstring_view key) const noexcept;
     // The Windows list, made now when it was never asked for; error 7 when it cannot be made, 481 for a picture
     // that it cannot take.
     [[nodiscard]] HIMAGELIST Handle() const;
@@ -45,17 +52,21 @@ private:
     struct Entry {
         std::wstring key;
         PicturePtr picture;
+        int slot; // in the Windows list; -1 while there is none
     };
 
-    // Appends a picture to the Windows list; its place there, or -1.
-    [[nodiscard]] int Append(HIMAGELIST list, const PicturePtr& picture) const;
+    // Writes the picture into the Windows list at `slot`, or appends it for -1; the index written, or -1.
+    [[nodiscard]] int Put(HIMAGELIST list, int slot, const PicturePtr& picture) const;
 
     int m_cx;
     int m_cy;
     mutable ImageListHandle m_list;
-    // In the order of the Windows list, so that a key's place is its index there.
-    std::vector<Entry> m_keys;
-    std::unordered_map<std::wstring, int> m_index;
+    // In the list's order; an entry stays where it is while others come and go.
+    mutable std::list<Entry> m_entries;
+    std::unordered_map<std::wstring, std::list<Entry>::iterator> m_byKey;
+    // Images of the Windows list whose key was removed: a Windows list moves every later image to take one out,
+    // so they are written over instead.
+    std::vector<int> m_freeSlots;
 };
 
 } // namespace platform

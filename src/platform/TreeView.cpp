@@ -115,7 +115,7 @@ Node& NodeCollection::Add(std::optional<std::wstring_view> relative, TreeRelatio
     }
     if (!imageKey.empty()) {
         ImageList* list = m_tree.GetImageList();
-        if (!list || list->IndexOf(imageKey) < 0)
+        if (!list || !list->Contains(imageKey))
             Raise(errElementNotFound);
     }
 
@@ -222,7 +222,7 @@ bool TreeView::OnNotify(const NMHDR& header, LRESULT& result)
         // The image fields lie at the same place in both forms of the structure.
         auto& item = reinterpret_cast<NMTVDISPINFOA&>(const_cast<NMHDR&>(header)).item;
         auto* node = reinterpret_cast<Node*>(item.lParam);
-        int index = node && m_imageList ? m_imageList->IndexOf(node->ImageKey()) : -1;
+        int index = node && m_imageList ? m_imageList->Slot(node->ImageKey()) : -1;
         if (item.mask & TVIF_IMAGE)
             item.iImage = index;
         if (item.mask & TVIF_SELECTEDIMAGE)

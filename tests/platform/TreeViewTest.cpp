@@ -309,7 +309,7 @@ TEST_F(TreeViewTest, ANodeShowsThePictureAddedAgainUnderItsKey)
     top.SetExpanded(true);
     Node& fav0 = nodes().Item(5);
 
-    // Removing 0_ moves 1_ into its place; 0_ added again lies last, in a new colour.
+    // Removing 0_ moves 1_ into its place in the list's order; 0_ added again lies last, in a new colour.
     images.Remove(L"0_");
     images.Add(L"0_", SolidBitmapPicture(kYellow));
     tree().Refresh();
@@ -318,7 +318,7 @@ TEST_F(TreeViewTest, ANodeShowsThePictureAddedAgainUnderItsKey)
     item.mask = TVIF_IMAGE | TVIF_HANDLE;
     item.hItem = fav0.Item();
     SendMessageA(tree().Hwnd(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    EXPECT_EQ(item.iImage, images.IndexOf(L"0_"));
+    EXPECT_EQ(item.iImage, images.Slot(L"0_"));
 
     RECT client{};
     GetClientRect(tree().Hwnd(), &client);
