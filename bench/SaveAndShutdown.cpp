@@ -9,6 +9,7 @@
 #include "support/Pump.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <map>
 #include <stdexcept>
@@ -17,22 +18,17 @@ namespace bench {
 
 namespace {
 
-// The time at which a window of this thread first receives a message: the notice shown (WM_SHOWWINDOW), the main
-// window destroyed (WM_DESTROY).
+// The time at which a window first receives a message: the notice shown (WM_SHOWWINDOW), the main window
+// destroyed (WM_DESTROY). Only that window's messages pass through the watch, so the repaints timed pay nothing for it.
 class MessageStamp {
 public:
     MessageStamp(HWND hwnd, UINT message) : m_hwnd(hwnd), m_message(message)
     {
-        s_current = this;
-        m_hook = SetWindowsHookExA(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
-        if (!m_hook)
-            throw std::runtime_error("the benchmark cannot watch the windows' messages");
+        if (!SetWindowSubclass(m_hwnd, &Watch, kWatch, reinterpret_cast<DWORD_PTR>(this)))
+            throw std::runtime_error("the benchmark cannot watch a window's messages");
     }
-    ~MessageStamp()
-    {
-        UnhookWindowsHookEx(m_hook);
-        s_current = nullptr;
-    }
+    // A destroyed window has dropped the watch itself.
+    ~MessageStamp() { RemoveWindowSubclass(m_hwnd, &Watch, kWatch); }
     MessageStamp(const MessageStamp&) = delete;
     MessageStamp& operator=(const MessageStamp&) = delete;
 
@@ -44,22 +40,20 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp)
+    static constexpr UINT_PTR kWatch = 0xBE7C;
+
+    static LRESULT CALLBACK Watch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data)
     {
-        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
-        MessageStamp* self = s_current;
-        if (code == HC_ACTION && self && !self->m_seen && call->hwnd == self->m_hwnd
-            && call->message == self->m_message && (call->message != WM_SHOWWINDOW || call->wParam)) {
+        auto* self = reinterpret_cast<MessageStamp*>(data);
+        if (!self->m_seen && msg == self->m_message && (msg != WM_SHOWWINDOW || wp)) {
             self->m_at = Clock::now();
             self->m_seen = true;
         }
-        return CallNextHookEx(nullptr, code, wp, lp);
+        return DefSubclassProc(hwnd, msg, wp, lp);
     }
 
-    static inline MessageStamp* s_current = nullptr;
     HWND m_hwnd;
     UINT m_message;
-    HHOOK m_hook = nullptr;
     bool m_seen = false;
     Clock::time_point m_at = 0;
 };

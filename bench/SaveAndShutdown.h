@@ -17,8 +17,8 @@ void UseFetchedIcons(frmMain& f, const std::vector<FetchedIcon>& icons);
 // handler's pause of `pause` seconds; the notice is answered at once.
 [[nodiscard]] double SaveAllSeconds(frmMain& f, double pause);
 
-// Seconds of the shut-down (`Form_Unload`, run by unloading the window), less its pause of `pause` seconds,
-// until the window is destroyed.
+// Seconds of the shut-down (`Form_Unload`, run by unloading the window) until the window's destruction begins,
+// less its pause of `pause` seconds.
 [[nodiscard]] double ShutdownSeconds(frmMain& f, double pause);
 
 // What the handlers' pause of 500 ms takes here.

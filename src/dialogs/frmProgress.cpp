@@ -111,10 +111,11 @@ void frmProgress::AddProgress()
         size_t slash = text.find(L'/');
         std::wstring total = slash == std::wstring::npos ? text : text.substr(slash + 1);
         f.lblLoadNum.SetCaption(std::to_wstring(f.m_iProgress) + L"/" + total);
-        // A hidden window has nothing to paint. The bar is painted with the counter: only the strip it grew
-        // by, and nothing while it grows by less than a pixel.
+        // A hidden window has nothing to paint, nor has a hidden counter (save all and restore all hide it). The
+        // bar is painted with the counter: only the strip it grew by, and nothing while it grows by less than a pixel.
         if (f.Visible()) {
-            f.lblLoadNum.Refresh();
+            if (f.lblLoadNum.Visible())
+                f.lblLoadNum.Refresh();
             f.picProgress.Update();
         }
         // The operations that drive the window never run the event queue, so the main window is painted here.

@@ -63,11 +63,15 @@ bool IsSameFile(const std::wstring& a, const std::wstring& b)
 // Copies the icon file over the destination; copying a file onto itself would empty it, so that is left out.
 void CopyIconFile(const std::wstring& source, const std::wstring& destination)
 {
-    if (IsSameFile(source, destination))
-        return;
-    // A read-only copy is not replaced, whatever the file system underneath would allow.
-    if (platform::IsReadOnlyFile(destination))
-        platform::Raise(platform::errPermissionDenied);
+    // A destination not there yet (the first save of a favorite) is neither the source nor read-only.
+    const DWORD attributes = GetFileAttributesW(destination.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (IsSameFile(source, destination))
+            return;
+        // A read-only copy is not replaced, whatever the file system underneath would allow.
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            platform::Raise(platform::errPermissionDenied);
+    }
     if (!CopyFileW(source.c_str(), destination.c_str(), FALSE))
         platform::RaiseLastError();
 }
