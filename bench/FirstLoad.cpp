@@ -155,20 +155,40 @@ void PrintOperation(const char* title, const char* unit, const std::vector<Opera
     }
 }
 
-// Save all over the tree that the first load left, with a quarter of the favorites pointed at fetched icons;
-// then its baseline over the same number of nodes and icons.
-Operation SaveAll(frmMain& f, const std::vector<FetchedIcon>& icons, double pause)
+double Median(std::vector<double> values)
 {
-    UseFetchedIcons(f, icons);
-    const int nodes = f.tvwFavorites->Nodes().Count();
-    const double seconds = SaveAllSeconds(f, pause);
-    if (FilesUnder(favorites::CFavorites_::SavePath(f.m_sFavPath)) != static_cast<int>(icons.size()))
-        throw std::runtime_error("save all did not save every fetched icon");
-    return Operation{nodes, seconds, SaveAllBaselineSeconds(icons, nodes)};
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-// The shut-down over the save folder tree that the first load and save all left; then its baseline over the same
-// tree, deleting the baseline's copies of the icons in the place of the temporary folder's.
+// Save all over the tree that the first load left, with a quarter of the favorites pointed at fetched icons, then
+// its baseline over the same number of nodes and icons; three times, each from the same files (the save folder
+// emptied, the shortcuts put back), and the medians taken, as the machine's speed wanders.
+Operation SaveAll(frmMain& f, const Fixture& fixture, const std::vector<FetchedIcon>& icons, double pause)
+{
+    constexpr int kRuns = 3;
+    const std::wstring saveFolder = favorites::CFavorites_::SavePath(f.m_sFavPath);
+    const int nodes = f.tvwFavorites->Nodes().Count();
+    std::vector<double> seconds, baseline;
+    for (int run = 0; run < kRuns; ++run) {
+        if (run > 0) {
+            fixture.PutBack(icons);
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(saveFolder))
+                if (entry.is_regular_file())
+                    std::filesystem::remove(entry.path());
+        }
+        UseFetchedIcons(f, icons);
+        seconds.push_back(SaveAllSeconds(f, pause));
+        if (FilesUnder(saveFolder) != static_cast<int>(icons.size()))
+            throw std::runtime_error("save all did not save every fetched icon");
+        baseline.push_back(SaveAllBaselineSeconds(icons, nodes));
+    }
+    return Operation{nodes, Median(seconds), Median(baseline)};
+}
+
+// The shut-down over the save folder tree that the first load and save all left (it runs once: it ends the window);
+// then its baseline over the same tree three times, deleting the baseline's copies of the icons in the place of
+// the temporary folder's (written again between runs), and the median taken.
 Operation Shutdown(frmMain& f, const std::vector<FetchedIcon>& icons, double pause)
 {
     const std::wstring favoritesFolder = f.m_sFavPath;
@@ -180,7 +200,15 @@ Operation Shutdown(frmMain& f, const std::vector<FetchedIcon>& icons, double pau
     std::vector<std::wstring> copies;
     for (const FetchedIcon& icon : icons)
         copies.push_back(icon.twinCopy);
-    return Operation{files, seconds, ShutdownBaselineSeconds(favoritesFolder, saveFolder, copies)};
+    const std::string iconBytes = testsupport::ReadBytes(copies.front());
+    std::vector<double> baseline;
+    for (int run = 0; run < 3; ++run) {
+        if (run > 0)
+            for (const std::wstring& copy : copies)
+                testsupport::WriteBytes(copy, iconBytes);
+        baseline.push_back(ShutdownBaselineSeconds(favoritesFolder, saveFolder, copies));
+    }
+    return Operation{files, seconds, Median(baseline)};
 }
 
 // Where the first load's time goes.
@@ -213,7 +241,7 @@ int main(int argc, char** argv)
         if (argc > 1) {
             sizes.clear();
             for (int i = 1; i < argc; ++i)
-                sizes.push_back(std::max(1, std::atoi(argv[i])));
+                sizes.push_back(std::max(4, std::atoi(argv[i]))); // a quarter with a fetched icon is one at least
         }
         frmMain& f = frmMain::Instance();
         std::vector<Row> rows;
@@ -242,7 +270,7 @@ int main(int argc, char** argv)
 
             const std::vector<FetchedIcon> icons = fixture.PlaceFetchedIcons(favorites::CFavorites_::TempFolderPath());
             const double pause = PauseSeconds();
-            saves.push_back(SaveAll(f, icons, pause));
+            saves.push_back(SaveAll(f, fixture, icons, pause));
             std::printf("%d shortcuts: save all %.2f s, baseline %.2f s\n", n, saves.back().seconds,
                         saves.back().baseline);
             std::fflush(stdout);
@@ -253,10 +281,11 @@ int main(int argc, char** argv)
         }
         PrintOperation("first load (the main window's GetFavorites, main window shown and disabled)", "shortcut",
                        loads);
-        PrintOperation("save all (cmdSaveAll_Click until its notice, less its pause; a quarter of the favorites "
-                       "with a fetched icon)",
+        PrintOperation("save all (cmdSaveAll_Click until its notice, less its pause, median of three; a quarter of "
+                       "the favorites with a fetched icon)",
                        "tree node", saves);
-        PrintOperation("shut-down (Form_Unload, less its pause; the save folder tree as save all left it)",
+        PrintOperation("shut-down (Form_Unload, less its pause; the save folder tree as save all left it; the "
+                       "baseline's median of three)",
                        "file of the save folder tree", shutdowns);
         PrintParts(rows);
         if (argc <= 1)

@@ -107,15 +107,26 @@ std::vector<FetchedIcon> Fixture::PlaceFetchedIcons(const std::wstring& tempFold
             continue;
         const int n = static_cast<int>(i);
         const std::wstring name = NameOf(n);
-        FetchedIcon icon{i, name, tempFolder + L"\\" + name + L".url.ico",
+        FetchedIcon icon{i,
+                         name,
+                         tempFolder + L"\\" + name + L".url.ico",
                          m_tree.MakeFolder(L"基準\\" + FolderOf(n)) + L"\\" + name + L".url",
-                         m_tree.MakeFolder(L"基準保存\\" + FolderOf(n)) + L"\\" + name + L".ico"};
+                         m_tree.MakeFolder(L"基準保存\\" + FolderOf(n)) + L"\\" + name + L".ico",
+                         testsupport::ReadBytes(s.path)};
         testsupport::WriteBytes(icon.tempFile, IconBytes(n));
-        if (!CopyFileW(s.path.c_str(), icon.twin.c_str(), FALSE))
-            throw std::runtime_error("cannot copy a shortcut for the baseline");
+        testsupport::WriteBytes(icon.twin, icon.bytes);
         icons.push_back(std::move(icon));
     }
     return icons;
+}
+
+void Fixture::PutBack(const std::vector<FetchedIcon>& icons) const
+{
+    for (const FetchedIcon& icon : icons) {
+        testsupport::WriteBytes(m_shortcuts[icon.shortcut].path, icon.bytes);
+        testsupport::WriteBytes(icon.twin, icon.bytes);
+        DeleteFileW(icon.twinCopy.c_str());
+    }
 }
 
 } // namespace bench

@@ -26,6 +26,7 @@ struct FetchedIcon {
     std::wstring tempFile; // the temporary folder, the shortcut's file name and ".ico", as the reading names it
     std::wstring twin;     // a copy of its shortcut outside the Favorites folder, for the baseline's writes
     std::wstring twinCopy; // where the baseline copies the icon to
+    std::string bytes;     // the shortcut file as the fixture wrote it
 };
 
 // Shortcuts in folders of 20 directly under the Favorites folder: half name an icon of shell32.dll,
@@ -44,6 +45,9 @@ public:
     // `tempFolder` under the name a fetch gives it, and a twin of the shortcut (and a place for the icon's
     // copy) in folders of the tree beside the Favorites folder, as the save folder lies beside it.
     [[nodiscard]] std::vector<FetchedIcon> PlaceFetchedIcons(const std::wstring& tempFolder) const;
+    // Puts the shortcuts of the icons and their twins back as they were written and deletes the baseline's
+    // copies, so that save all and its baseline can run again.
+    void PutBack(const std::vector<FetchedIcon>& icons) const;
 
 private:
     testsupport::TempTree m_tree; // removed last, after the registry is put back

@@ -5,7 +5,6 @@
 
 #include "dialogs/frmMessage.h"
 #include "platform/App.h"
-#include "platform/PictureLoader.h"
 #include "support/Pump.h"
 
 #include <windows.h>
@@ -78,8 +77,7 @@ void UseFetchedIcons(frmMain& f, const std::vector<FetchedIcon>& icons)
         const auto found = byName.find(icon.name);
         if (found == byName.end())
             throw std::runtime_error("a favorite with a fetched icon was not read");
-        // The reading loads a fetched icon at the best depth the file holds.
-        found->second->pBefore = platform::LoadPicture(icon.tempFile, platform::vbLPDefault);
+        // The fetched file holds the icon that the reading loaded, which the record and the image list keep.
         found->second->sIconFile = icon.tempFile;
     }
 }

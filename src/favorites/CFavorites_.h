@@ -61,6 +61,8 @@ private:
     std::wstring ReadIconIni(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
                              const std::wstring& sDefault, const std::wstring& sRaw);
     std::wstring TrimData(const std::wstring& sValue, const std::wstring& sDefault);
+    // The value of `n` bytes read into the profile buffer, as ReadIconIni gives it; it may raise.
+    std::wstring IniValue(const std::string& buffer, size_t n, const std::wstring& sDefault, const std::wstring& sRaw);
     int16_t GetFavoriteNum(platform::Folder& oFolder);
     // The shortcut's "IconIndex" as a number; one that does not convert is reported for the folder `sPath`
     // and reads as 0.

@@ -47,6 +47,20 @@ bool ReadsAsTrue(const std::wstring& text)
 
 } // namespace
 
+std::wstring CFavorites_::IniValue(const std::string& buffer, size_t n, const std::wstring& sDefault,
+                                   const std::wstring& sRaw)
+{
+    // An empty value gives the caller's default exactly as passed.
+    if (n < 1)
+        return sDefault;
+    // n counts bytes; taking n characters of the whole buffer runs into its NULs for double-byte
+    // text, and TrimData's first cut removes them.
+    std::wstring value = platform::FromAnsi(buffer).substr(0, n);
+    if (ReadsAsTrue(sRaw))
+        return value;
+    return TrimData(value, sDefault);
+}
+
 std::wstring CFavorites_::ReadIconIni(const std::wstring& sFileName, const std::wstring& sSection,
                                       const std::wstring& sKey, const std::wstring& sDefault,
                                       const std::wstring& sRaw)
@@ -54,15 +68,7 @@ std::wstring CFavorites_::ReadIconIni(const std::wstring& sFileName, const std::
     try {
         std::string buffer;
         const size_t n = ReadProfileBytes(sFileName, sSection, sKey, sDefault, buffer);
-        // An empty value gives the caller's default exactly as passed.
-        if (n < 1)
-            return sDefault;
-        // n counts bytes; taking n characters of the whole buffer runs into its NULs for double-byte
-        // text, and TrimData's first cut removes them.
-        std::wstring value = platform::FromAnsi(buffer).substr(0, n);
-        if (ReadsAsTrue(sRaw))
-            return value;
-        return TrimData(value, sDefault);
+        return IniValue(buffer, n, sDefault, sRaw);
     } catch (...) {
         diagnostics::ReportError(L"CFavorites_ - ReadIconIni", platform::CurrentError().description);
         return sDefault;
@@ -106,9 +112,17 @@ std::optional<std::wstring> CFavorites_::ReadKeptIcon(const std::wstring& sShort
 {
     // A key present but empty is the only read that gives no byte at all; an absent key gives the "-1".
     std::string buffer;
-    if (ReadProfileBytes(sShortcut, kSection, L"OriginalIcon", L"-1", buffer) == 0)
+    const size_t n = ReadProfileBytes(sShortcut, kSection, L"OriginalIcon", L"-1", buffer);
+    if (n == 0)
         return std::wstring();
-    const std::wstring kept = ReadIconIni(sShortcut, kSection, L"OriginalIcon", L"-1", L"False");
+    // The bytes read are taken as a read of the key would take them: one read of the file, not two.
+    std::wstring kept;
+    try {
+        kept = IniValue(buffer, n, L"-1", L"False");
+    } catch (...) {
+        diagnostics::ReportError(L"CFavorites_ - ReadIconIni", platform::CurrentError().description);
+        kept = L"-1";
+    }
     if (kept == L"-1")
         return std::nullopt;
     return kept;

@@ -55,7 +55,7 @@ void ImageList::Reserve(int count)
     if (!roomy)
         Raise(errOutOfMemory);
     m_list = std::move(roomy);
-    m_freeSlots.clear();
+    m_free.clear();
 }
 
 bool ImageList::Contains(std::wstring_view key) const noexcept
@@ -115,13 +115,17 @@ void ImageList::Add(std::wstring_view key, const PicturePtr& picture)
     if (!picture)
         Raise(errInvalidPicture);
     int slot = -1;
-    if (m_list) {
-        const int free = m_freeSlots.empty() ? -1 : m_freeSlots.back();
+    if (m_list && !m_free.empty() && m_free.back().picture == picture) {
+        // A picture put back under its key (a renewed favorite whose picture stayed): its image is still there.
+        slot = m_free.back().slot;
+        m_free.pop_back();
+    } else if (m_list) {
+        const int free = m_free.empty() ? -1 : m_free.back().slot;
         slot = Put(m_list.get(), free, picture);
         if (slot < 0)
             Raise(errInvalidPicture);
         if (free >= 0)
-            m_freeSlots.pop_back();
+            m_free.pop_back();
     }
     m_entries.push_back(Entry{std::wstring(key), picture, slot});
     m_byKey.emplace(std::wstring(key), std::prev(m_entries.end()));
@@ -133,7 +137,7 @@ void ImageList::Remove(std::wstring_view key)
     if (found == m_byKey.end())
         Raise(errElementNotFound);
     if (found->second->slot >= 0)
-        m_freeSlots.push_back(found->second->slot);
+        m_free.push_back(FreeImage{found->second->slot, found->second->picture});
     m_entries.erase(found->second);
     m_byKey.erase(found);
 }
@@ -144,7 +148,7 @@ void ImageList::Clear()
         Raise(errInvalidArgument);
     m_entries.clear();
     m_byKey.clear();
-    m_freeSlots.clear();
+    m_free.clear();
 }
 
 PicturePtr ImageList::Picture(std::wstring_view key) const

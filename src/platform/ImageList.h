@@ -64,9 +64,13 @@ private:
     // In the list's order; an entry stays where it is while others come and go.
     mutable std::list<Entry> m_entries;
     std::unordered_map<std::wstring, std::list<Entry>::iterator> m_byKey;
-    // Images of the Windows list whose key was removed: a Windows list moves every later image to take one out,
-    // so they are written over instead.
-    std::vector<int> m_freeSlots;
+    // An image of the Windows list whose key was removed, with the picture it still shows: a Windows list moves
+    // every later image to take one out, so it is written over instead, or kept as it is for the same picture.
+    struct FreeImage {
+        int slot;
+        PicturePtr picture;
+    };
+    std::vector<FreeImage> m_free;
 };
 
 } // namespace platform

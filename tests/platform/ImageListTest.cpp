@@ -187,3 +187,32 @@ TEST(ImageList, APictureAddedAfterARemovalTakesItsImageAndDrawsAsIfAppended)
         }
     }
 }
+
+// A renew that puts the same picture back (a saved favorite whose picture stayed) keeps the image where it was.
+TEST(ImageList, TheSamePictureAddedBackAfterItsRemovalKeepsItsImage)
+{
+    const PicturePtr picture = HalfTransparentIcon(32);
+    ImageList fresh(16, 16);
+    fresh.Add(L"FOLD", SolidBitmapPicture(kRed));
+    fresh.Add(L"0_", picture);
+    fresh.Add(L"1_", SolidBitmapPicture(kBlue));
+
+    ImageList renewed(16, 16);
+    renewed.Add(L"FOLD", SolidBitmapPicture(kRed));
+    renewed.Add(L"0_", picture);
+    renewed.Add(L"1_", SolidBitmapPicture(kBlue));
+    (void)renewed.Handle();
+    renewed.Remove(L"0_");
+    renewed.Add(L"0_", picture);
+
+    EXPECT_EQ(renewed.IndexOf(L"0_"), 2);
+    EXPECT_EQ(renewed.IndexOf(L"1_"), 1);
+    EXPECT_EQ(renewed.Slot(L"0_"), 1);
+    EXPECT_EQ(renewed.Picture(L"0_"), picture);
+    EXPECT_EQ(ImageList_GetImageCount(renewed.Handle()), 3);
+    const std::vector<DWORD> image = Bits(renewed, L"0_", false);
+    ASSERT_EQ(image.size(), 256u);
+    EXPECT_EQ(image, Bits(fresh, L"0_", false));
+    EXPECT_EQ(Bits(renewed, L"0_", true), Bits(fresh, L"0_", true));
+    EXPECT_EQ(DrawnAt(renewed, L"1_", 8, 8), kBlue);
+}
