@@ -74,6 +74,13 @@ void frmMain::CreateControls()
     cmdQuit.Create(*this, L"終了", Place{7680, 6720, 1095, 495}, false);
     cmdQuit.Click = [this] { cmdQuit_Click(); };
 
+    // The picker comes after the buttons in the focus order but lies above the tree, whose clicks it takes
+    // while it is shown; the tree clips its drawing so that a repaint of it never paints over the picker.
+    uctlIcon.Create(*this, Place{360, 600, 4215, 4215}, false);
+    uctlIcon.BringToTop();
+    SetWindowLongPtrW(tvwFavorites->Hwnd(), GWL_STYLE,
+                      GetWindowLongPtrW(tvwFavorites->Hwnd(), GWL_STYLE) | WS_CLIPSIBLINGS);
+
     CreateHotSpot(lblQuit, 6660, 320, 495, 495);
     CreateHotSpot(lblSave, 2800, 6400, 870, 255);
     CreateHotSpot(lblChange, 3915, 6400, 870, 255);

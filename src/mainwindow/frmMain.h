@@ -9,6 +9,7 @@
 #include "platform/Label.h"
 #include "platform/PictureBox.h"
 #include "platform/TreeView.h"
+#include "picker/uctlIcon.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     platform::Button cmdSaveAll;
     platform::Button cmdChange;
     platform::Button cmdQuit;
+    // The icon picker, created with the window and hidden; start-up lays it over the tree.
+    picker::uctlIcon uctlIcon;
 
     // Hot spots and the two covers, in stacking order from the bottom.
     platform::Label lblQuit{L"lblQuit"};
@@ -57,6 +60,10 @@ public:
     float m_fDragY = 0;
     int16_t m_iChangeIndex = 0;
 
+    // The window's store. Error 91 (no object) when there is none: before start-up made it, or once the
+    // shut-down released it.
+    [[nodiscard]] favorites::CFavorites_& Store() const;
+
     void cmdQuit_Click();
     void lblQuit_Click();
     void tvwFavorites_Click();
@@ -78,6 +85,8 @@ public:
         int16_t iY;
     };
     [[nodiscard]] DialogPlace DialogPosition() const;
+    // The tree's place on the window's client area, in twips.
+    [[nodiscard]] platform::Place TreePlace() const;
 
 protected:
     void CreateControls() override;

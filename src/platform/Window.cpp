@@ -86,9 +86,31 @@ void Window::SetEnabled(bool enabled)
 
 void Window::Refresh()
 {
-    if (m_hwnd)
+    // A window that is not on the screen has nothing to repaint; it is painted whole when it is shown.
+    if (m_hwnd && IsWindowVisible(m_hwnd))
         RedrawWindow(
             m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void Window::Update()
+{
+    if (m_hwnd)
+        UpdateWindow(m_hwnd);
+}
+
+void Window::Repaint()
+{
+    if (!m_hwnd)
+        return;
+    RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+    RedrawWindow(m_hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void Window::BringToTop()
+{
+    if (!m_hwnd)
+        Raise(errNoObject);
+    SetWindowPos(m_hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 CustomWindow::~CustomWindow()
@@ -198,6 +220,9 @@ LRESULT CustomWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
         if (OnClose())
             return 0;
         break;
+    case WM_QUERYENDSESSION:
+        OnQueryEndSession();
+        return TRUE; // the session may end
     case WM_ENDSESSION:
         if (OnEndSession(wp != 0))
             return 0;
