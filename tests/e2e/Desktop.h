@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -297,7 +298,8 @@ public:
         RECT rc{};
         if (!m_remote)
             return rc;
-        *reinterpret_cast<HTREEITEM*>(&rc) = item;
+        static_assert(sizeof(rc) >= sizeof(item));
+        memcpy(&rc, &item, sizeof(item)); // the message takes the item in the rectangle's first bytes
         WriteProcessMemory(m_process, m_remote, &rc, sizeof(rc), nullptr);
         if (!SendMessageW(m_tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(m_remote)))
             return RECT{};
