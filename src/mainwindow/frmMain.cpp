@@ -72,6 +72,8 @@ void frmMain::CreateControls()
     cmdSaveAll.Create(*this, L"全て保存", Place{7680, 5280, 1095, 495}, false);
     cmdChange.Create(*this, L"変更", Place{7680, 6000, 1095, 495}, false);
     cmdQuit.Create(*this, L"終了", Place{7680, 6720, 1095, 495}, false);
+    cmdSaveIcon.Click = [this] { cmdSaveIcon_Click(); };
+    cmdSaveAll.Click = [this] { cmdSaveAll_Click(); };
     cmdQuit.Click = [this] { cmdQuit_Click(); };
 
     // The picker comes after the buttons in the focus order but lies above the tree, whose clicks it takes
@@ -90,6 +92,7 @@ void frmMain::CreateControls()
     CreateHotSpot(lblDown, 1030, 6480, 495, 375);
     CreateHotSpot(lblRight, 1560, 6000, 375, 495);
     lblQuit.Click = [this] { lblQuit_Click(); };
+    lblSave.Click = [this] { lblSave_Click(); };
     lblUp.Click = [this] { lblUp_Click(); };
     lblLeft.Click = [this] { lblLeft_Click(); };
     lblDown.Click = [this] { lblDown_Click(); };

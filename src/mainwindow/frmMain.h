@@ -72,6 +72,10 @@ public:
     void lblRight_Click();
     void lblDown_Click();
     void lblUp_Click();
+    // Saves the selected favorite; the picker's handler runs it after every close.
+    void cmdSaveIcon_Click();
+    void cmdSaveAll_Click();
+    void lblSave_Click();
     void lblVersion_Click();
     // The cover over the lower hot spots drags the window as the bare background does.
     void lblButtonHide_MouseDown(const platform::MouseEvent& e);
@@ -109,6 +113,10 @@ private:
     void PrepareIcoList();
     void RenewIcoList(const int16_t& iIndex);
     bool PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lIndex);
+    // Makes a pending icon current and has the store write it; false when there was nothing to save.
+    bool SaveIcon(const int16_t& iIndex);
+    // True when some favorite's current icon still lies in the temporary folder.
+    bool CheckSavedFavorite();
     // Asks the message window with the main window disabled meanwhile; the answer code (1, 6, 7, or -1).
     int16_t SetMessage(const std::wstring& sMessage, int16_t iType);
     // The files in the folder and all folders below it; 0 for a level that cannot be listed or counted.

@@ -2,6 +2,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "diagnostics/Common.h"
+#include "favorites/ShortcutFile.h"
 #include "mainwindow/TreeKeys.h"
 #include "platform/App.h"
 #include "platform/Int16.h"
@@ -58,7 +59,7 @@ void frmMain::PrepareIcoList()
             if (fav.sFavoriteName.empty())
                 continue;
             const std::wstring key = treekeys::FavoriteKey(i);
-            if (Contains(fav.sIconFile, L".dll")) {
+            if (favorites::IsIconLibrary(fav.sIconFile)) {
                 PrepareSystemIcon(fav.sIconFile, fav.iIconIndex);
                 imlIcons.Add(key, picTemp.Image());
                 fav.pBefore = picTemp.Image();

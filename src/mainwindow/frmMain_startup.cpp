@@ -102,7 +102,9 @@ void frmMain::Form_Load()
         SetEnabled(true);
         SetFocus();
 
-        // The question about icons fetched but not saved comes here.
+        // Icons fetched from the web while reading are lost at shut-down unless saved.
+        if (CheckSavedFavorite() && SetMessage(L"未保存のアイコンをすべて保存しますか？", 4) == 6)
+            cmdSaveAll_Click();
     } catch (...) {
         diagnostics::ReportError(L"frmMain - Form_Load", L"");
         // The rest of start-up is skipped, but the user must still be able to quit: nothing stays over the

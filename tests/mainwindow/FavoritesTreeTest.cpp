@@ -22,8 +22,12 @@
 #include <vector>
 
 using namespace platform;
+using mainfixture::ClickLabel;
 using mainfixture::FavoritesEnvironment;
+using mainfixture::IndexOf;
+using mainfixture::ItemRect;
 using mainfixture::LoadedMain;
+using mainfixture::NodeOf;
 using mainfixture::Pump;
 
 namespace {
@@ -80,15 +84,6 @@ protected:
             keys.push_back(c->Key());
         return keys;
     }
-    static int16_t IndexOf(const frmMain& f, const std::wstring& name)
-    {
-        for (size_t i = 0; i < f.m_tFavorites.size(); ++i)
-            if (f.m_tFavorites[i].sFavoriteName == name)
-                return static_cast<int16_t>(i);
-        ADD_FAILURE() << "no favorite " << ToAnsi(name);
-        return -1;
-    }
-
     testsupport::TempTree m_tree;
     std::unique_ptr<testsupport::FavoritesRedirect> m_redirect;
     std::string m_log;
@@ -348,15 +343,6 @@ TEST_F(FavoritesPictures, ARenewMovesThePictureToTheEndAndAMissingPictureLeavesT
 
 // ---- clicks and arrows -----------------------------------------------------------------------------------
 
-RECT ItemRect(const TreeView& tree, const Node& node)
-{
-    RECT r{};
-    HTREEITEM item = node.Item();
-    std::memcpy(&r, &item, sizeof(item)); // the message takes the item in the rectangle's place
-    EXPECT_TRUE(SendMessageA(tree.Hwnd(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
-    return r;
-}
-
 // A click as the mouse gives it: the release waits in the queue while the press is handled.
 void ClickNode(frmMain& f, const std::wstring& key, bool twice = false)
 {
@@ -372,16 +358,6 @@ void ClickNode(frmMain& f, const std::wstring& key, bool twice = false)
     Pump();
 }
 
-void ClickLabel(frmMain& f, const Label& label)
-{
-    const POINT c = mainfixture::Centre(label.ClientRect());
-    const LPARAM lp = MAKELPARAM(c.x, c.y);
-    SendMessageA(f.hWnd(), WM_MOUSEMOVE, 0, lp);
-    SendMessageA(f.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, lp);
-    SendMessageA(f.hWnd(), WM_LBUTTONUP, 0, lp);
-    Pump();
-}
-
 // top -> A -> (X -> x1, Y -> y1 y2), C -> c1
 class FavoritesArrows : public FavoritesTree {
 protected:
@@ -391,15 +367,6 @@ protected:
         Url(L"A\\Y\\y1.url");
         Url(L"A\\Y\\y2.url");
         Url(L"C\\c1.url");
-    }
-    static Node& NodeOf(frmMain& f, const std::wstring& key)
-    {
-        NodeCollection& nodes = f.tvwFavorites->Nodes();
-        for (int i = 1; i <= nodes.Count(); ++i)
-            if (nodes.Item(i).Key() == key)
-                return nodes.Item(i);
-        ADD_FAILURE() << "no node " << ToAnsi(key);
-        return nodes.Item(1);
     }
     // Only the listed folders expanded, then the start selected (it is visible in every case).
     static void Arrange(frmMain& f, std::initializer_list<const wchar_t*> expanded, const wchar_t* selected)
