@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -119,14 +120,14 @@ protected:
                      Utf7(Url("/news/") + L"ニュース/") + "\r\n");
         // Without a line end after its last line.
         Shortcut(kNews + L"\\" + kNovosti + L".url",
-                 ToCp932(L"[InternetShortcut]\r\nURL=" + Url("/новости/") + L"\r\nIconFile=" + Url("/novosti.ico") +
+                 ToCp932(L"[InternetShortcut]\r\nURL=" + Url("/") + L"новости/" + L"\r\nIconFile=" + Url("/novosti.ico") +
                          L"\r\nIconIndex=0\r\nHotKey=0\r\n[InternetShortcut.W]\r\nURL=") +
-                     Utf7(Url("/новости/")));
+                     Utf7(Url("/") + L"новости/"));
         // A library icon, and a NUL byte after the last line.
         Shortcut(kCafe + L"\\" + kCreme + L".url",
                  ToCp932(L"[InternetShortcut]\r\nURL=" + Url("/cr%C3%A8me/") + L"\r\nIconFile=" + SystemFolder() +
                          L"\\shell32.dll\r\nIconIndex=3\r\n[InternetShortcut.W]\r\nURL=") +
-                     Utf7(Url("/cr\u00e8me/")) + "\r\n\0"s);
+                     Utf7(Url("/") + L"cr\u00e8me/") + "\r\n\0"s);
         // A local icon file.
         Shortcut(kLocal + L".url", ToCp932(L"[InternetShortcut]\r\nURL=" + Url("/local/") +
                                            L"\r\nModified=C0B3A1D2E4F5D901E8\r\nIconFile=" + localIcon +
@@ -142,6 +143,11 @@ protected:
 
     std::wstring ShortcutPath(const std::wstring& relative) const { return tree.Path(L"Favorites\\" + relative); }
     std::wstring SaveFolder() const { return tree.Path(L"Favorites") + L"\\..\\SavedIEIcon"; }
+    // Where a favorite's icon held in a file is saved, as the program writes the path into the shortcut.
+    std::wstring SavedIcon(const std::wstring& folder, const std::wstring& name) const
+    {
+        return SaveFolder() + (folder.empty() ? L"" : L"\\" + folder) + L"\\" + name + L".ico";
+    }
 
     // ---- The program's own files.
 
@@ -195,10 +201,10 @@ protected:
     }
 
     // Waits for the message window to show `text` with its answers, over the tree, and clicks `answer` there.
-    void Answer(const std::wstring& text, Answers answers, const Spot& answer)
+    void Answer(const std::wstring& text, Answers answers, const Spot& answer, DWORD ms = 30000)
     {
         HWND message = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (message = MessageWindow()) != nullptr; }))
+        ASSERT_TRUE(WaitFor([&] { return (message = MessageWindow()) != nullptr; }, ms))
             << "no message shows for \"" << platform::ToAnsi(text) << "\"";
         EXPECT_TRUE(WaitFor([&] { return ShowsText(message, text) && ShowsAnswers(message, answers); }, 10000))
             << "the message does not show \"" << platform::ToAnsi(text) << "\" with its answers";
@@ -208,7 +214,9 @@ protected:
         EXPECT_EQ(place.top, tree.top);
         EXPECT_FALSE(IsWindowEnabled(Main())) << "the main window takes input under a question";
         Click(At(message, answer));
-        ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(message); })) << "the message stays after its answer";
+        // The window hides, or shows the next message at once.
+        ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(message) || !ShowsText(message, text); }))
+            << "the message stays after its answer";
     }
 
     // ---- The tree.
@@ -255,6 +263,14 @@ protected:
     struct IconKeys {
         std::optional<std::string> file, index, original, originalIndex;
         bool operator==(const IconKeys&) const = default;
+        friend void PrintTo(const IconKeys& k, std::ostream* os)
+        {
+            auto show = [](const std::optional<std::string>& v) {
+                return v ? "\"" + testsupport::ShowBytes(*v) + "\"" : std::string("(none)");
+            };
+            *os << "IconFile " << show(k.file) << ", IconIndex " << show(k.index) << ", OriginalIcon "
+                << show(k.original) << ", OriginalIndex " << show(k.originalIndex);
+        }
     };
     IconKeys KeysOf(const std::wstring& relative) const
     {
@@ -280,12 +296,22 @@ protected:
 
 TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
 {
-    // The program starts on the Favorites tree.
+    // The program starts on the Favorites tree, with two icons fetched from the web and not yet saved: it offers
+    // to save them, and "はい" saves every favorite under the progress window, then says so.
     program.Start();
     ASSERT_TRUE(program.Started()) << GetLastError();
-    ASSERT_TRUE(WaitFor([&] { return Idle(); }, 60000)) << "the program's window does not come up";
+    ASSERT_NO_FATAL_FAILURE(Answer(L"未保存のアイコンをすべて保存しますか？", Answers::YesNo, kYes, 60000));
+    ASSERT_NO_FATAL_FAILURE(Answer(L"保存が完了しました", Answers::OK, kOK));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilIdle("the start-up"));
     HWND main = Main();
     const RECT start = desktop::ScreenRect(main);
+    // The fetched icons lie in the save folder, and their shortcuts point there and keep the web addresses.
+    EXPECT_EQ(KeysOf(kNews + L"\\" + kAsahi + L".url"),
+              (IconKeys{ToCp932(SavedIcon(kNews, kAsahi)), "0", server.Url("/asahi.ico"), "1"}));
+    EXPECT_EQ(KeysOf(kNews + L"\\" + kNovosti + L".url"),
+              (IconKeys{ToCp932(SavedIcon(kNews, kNovosti)), "0", server.Url("/novosti.ico"), "0"}));
+    EXPECT_EQ(testsupport::ReadBytes(SavedIcon(kNews, kAsahi)), asahiIcon);
+    EXPECT_EQ(testsupport::ReadBytes(SavedIcon(kNews, kNovosti)), novostiIcon);
 
     // A click on a favorite inside a folder.
     ASSERT_NO_FATAL_FAILURE(OpenFolder({kTop}));
@@ -308,6 +334,12 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
                                    L"=========================\r\nご利用ありがとうございます",
                                    Answers::OK, kOK));
     ASSERT_NO_FATAL_FAILURE(WaitUntilIdle("the version message"));
+
+    // Save all from its hot spot asks first; with nothing fetched and unsaved it says so and saves nothing.
+    Click(MainSpot(kSave));
+    ASSERT_NO_FATAL_FAILURE(Answer(L"すべてのアイコンを保存しますか？", Answers::YesNo, kYes));
+    ASSERT_NO_FATAL_FAILURE(Answer(L"未保存のアイコンはありません", Answers::OK, kOK));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilIdle("save all"));
 
     // Quit: the shut-down runs under its progress window and the program ends.
     Click(MainSpot(kQuit));
