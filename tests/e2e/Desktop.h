@@ -54,20 +54,42 @@ inline std::vector<HWND> TopWindows(DWORD pid, const char* className, bool visib
     return search.found;
 }
 
-inline std::string ClassOf(HWND w)
+// The first visible window of a class anywhere below `parent`, or none.
+inline HWND VisibleDescendant(HWND parent, const char* className)
 {
-    char name[64] = {};
-    GetClassNameA(w, name, sizeof(name));
-    return name;
+    struct Search {
+        const char* className;
+        HWND found;
+    } search{className, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(lp);
+            char name[64] = {};
+            GetClassNameA(w, name, sizeof(name));
+            if (lstrcmpiA(name, s.className) != 0 || !IsWindowVisible(w))
+                return TRUE;
+            s.found = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
-// The first visible child of a class, or none.
-inline HWND VisibleChild(HWND parent, const char* className)
+// The window that has the keyboard focus in the thread of `w`.
+inline HWND FocusOf(HWND w)
 {
-    for (HWND c = FindWindowExA(parent, nullptr, className, nullptr); c; c = FindWindowExA(parent, c, className, nullptr))
-        if (IsWindowVisible(c))
-            return c;
-    return nullptr;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+inline std::wstring TextOf(HWND w)
+{
+    std::wstring text(1024, L'\0');
+    const LRESULT n = SendMessageW(w, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(n));
+    return text;
 }
 
 inline RECT ScreenRect(HWND w)
@@ -129,17 +151,6 @@ inline void Click(POINT p)
     Button(true);
     Sleep(30);
     Button(false);
-    Sleep(30);
-}
-
-inline void DoubleClick(POINT p)
-{
-    MoveTo(p);
-    Sleep(30);
-    for (int i = 0; i < 2; ++i) {
-        Button(true);
-        Button(false);
-    }
     Sleep(30);
 }
 

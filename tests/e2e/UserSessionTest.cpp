@@ -61,6 +61,8 @@ std::wstring SystemFolder()
     return buffer;
 }
 
+std::wstring Shell32() { return SystemFolder() + L"\\shell32.dll"; }
+
 // The program's windows and the places of their hot spots, in twips on each window.
 struct Spot {
     double left, top, width, height;
@@ -71,6 +73,10 @@ constexpr Spot kChange{3915, 6400, 870, 255};
 constexpr Spot kUndo{5640, 6240, 615, 615};
 constexpr Spot kVersion{6360, 6240, 615, 615};
 constexpr Spot kRight{1560, 6000, 375, 495};
+// The picker's, on its own window: its boxes are 615 twips square, five to a row.
+constexpr Spot kPickerSet{240, 3480, 1095, 255};
+constexpr Spot kPickerOther{1440, 3480, 1095, 255};
+constexpr Spot PickerBox(int row, int column) { return Spot{240.0 + 600 * column, 840.0 + 600 * row, 615, 615}; }
 constexpr Spot kMessageText{360, 840, 3375, 2415};
 constexpr Spot kYes{600, 3600, 1215, 255};
 constexpr Spot kOK{1440, 3600, 1215, 255};
@@ -255,6 +261,66 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return remote.Expanded(item); })) << "the right arrow does not open the folder";
     }
 
+    // ---- The icon picker and the file dialog.
+
+    HWND Picker() const { return FindWindowExA(Main(), nullptr, "platform.UserControl", nullptr); }
+
+    // Opens the picker for the selected favorite with the change hot spot.
+    void OpenPicker()
+    {
+        Click(MainSpot(kChange));
+        ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(Picker()) != FALSE; })) << "the picker does not open";
+        const RECT picker = desktop::ScreenRect(Picker());
+        const RECT tree = desktop::ScreenRect(Tree());
+        EXPECT_EQ(picker.left, tree.left);
+        EXPECT_EQ(picker.top, tree.top);
+    }
+
+    void WaitUntilPickerCloses(const char* after)
+    {
+        ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(Picker()); })) << "the picker stays open after " << after;
+        ASSERT_NO_FATAL_FAILURE(WaitUntilIdle(after));
+    }
+
+    // The picker's page forward, by its scroll bar's right arrow.
+    void NextPickerPage()
+    {
+        HWND bar = FindWindowExA(Picker(), nullptr, "ScrollBar", nullptr);
+        ASSERT_NE(bar, nullptr);
+        const LRESULT page = SendMessageW(bar, SBM_GETPOS, 0, 0);
+        const RECT rc = desktop::ScreenRect(bar);
+        const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+        Click(POINT{rc.right - arrow / 2, (rc.top + rc.bottom) / 2});
+        ASSERT_TRUE(WaitFor([&] { return SendMessageW(bar, SBM_GETPOS, 0, 0) == page + 1; }))
+            << "the scroll bar does not turn the page";
+    }
+
+    // The program's open-file dialog once it shows.
+    HWND FileDialog() const
+    {
+        const auto dialogs = desktop::TopWindows(program.Id(), "#32770");
+        return dialogs.empty() ? nullptr : dialogs.front();
+    }
+
+    // Types the path into the dialog's file-name box and presses its open button.
+    void ChooseFile(const std::wstring& path)
+    {
+        HWND dialog = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (dialog = FileDialog()) != nullptr; })) << "no file dialog shows";
+        HWND name = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (name = desktop::VisibleDescendant(dialog, "Edit")) != nullptr; }))
+            << "the dialog has no file-name box";
+        Click(desktop::Centre(desktop::ScreenRect(name)));
+        ASSERT_TRUE(WaitFor([&] { return desktop::FocusOf(name) == name; })) << "the file-name box takes no focus";
+        desktop::Type(path);
+        ASSERT_TRUE(WaitFor([&] { return desktop::TextOf(name) == path; })) << "the path is not in the box";
+        HWND open = GetDlgItem(dialog, IDOK);
+        ASSERT_NE(open, nullptr);
+        Click(desktop::Centre(desktop::ScreenRect(open)));
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }))
+            << "the dialog stays after its open button";
+    }
+
     // ---- Afterwards.
 
     std::string Bytes(const std::wstring& relative) const { return testsupport::ReadBytes(ShortcutPath(relative)); }
@@ -319,6 +385,44 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
     ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kNews, kAsahi}));
     EXPECT_EQ(SelectedText(), kAsahi);
 
+    // A change through the picker: the favorite without icon keys gets icon 16 of the system's library, the
+    // second box of the second page, and keeps the empty icon it had.
+    ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kPlain}));
+    ASSERT_NO_FATAL_FAILURE(OpenPicker());
+    ASSERT_NO_FATAL_FAILURE(NextPickerPage());
+    Click(At(Picker(), PickerBox(0, 1)));
+    Click(At(Picker(), kPickerSet));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPickerCloses("the picker's set"));
+    EXPECT_EQ(KeysOf(kPlain + L".url"), (IconKeys{ToCp932(Shell32()), "16", "", ""}));
+
+    // A change through the file dialog: the local icon is replaced by a file typed into the dialog, which the
+    // save folder takes; the old file stays the kept icon.
+    ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kLocal}));
+    ASSERT_NO_FATAL_FAILURE(OpenPicker());
+    Click(At(Picker(), kPickerOther));
+    ASSERT_NO_FATAL_FAILURE(ChooseFile(chosenIcon));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPickerCloses("the file dialog"));
+    EXPECT_EQ(KeysOf(kLocal + L".url"), (IconKeys{ToCp932(SavedIcon(L"", kLocal)), "0", ToCp932(localIcon), "0"}));
+    EXPECT_EQ(testsupport::ReadBytes(SavedIcon(L"", kLocal)), chosenIconBytes);
+    EXPECT_EQ(testsupport::ReadBytes(localIcon), localIconBytes);
+
+    // Restore one: the question names the favorite; its web icon is fetched again and waits unsaved.
+    ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kNews, kAsahi}));
+    Click(MainSpot(kUndo));
+    ASSERT_NO_FATAL_FAILURE(Answer(L"[" + kAsahi + L"]\r\nのアイコンを初期状態に戻しますか？", Answers::YesNo, kYes));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilIdle("restore one"));
+    EXPECT_EQ(KeysOf(kNews + L"\\" + kAsahi + L".url"),
+              (IconKeys{server.Url("/asahi.ico"), "1", server.Url("/asahi.ico"), "1"}));
+    EXPECT_EQ(testsupport::ReadBytes((TempFolder() / (kAsahi + L".ico")).wstring()), asahiIcon);
+
+    // Save all from its hot spot asks first, then saves the icon fetched again.
+    Click(MainSpot(kSave));
+    ASSERT_NO_FATAL_FAILURE(Answer(L"すべてのアイコンを保存しますか？", Answers::YesNo, kYes));
+    ASSERT_NO_FATAL_FAILURE(Answer(L"保存が完了しました", Answers::OK, kOK));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilIdle("save all"));
+    EXPECT_EQ(KeysOf(kNews + L"\\" + kAsahi + L".url"),
+              (IconKeys{ToCp932(SavedIcon(kNews, kAsahi)), "0", server.Url("/asahi.ico"), "1"}));
+
     // A drag by the bare skin moves the window by as much as the mouse went, and the dialogs go with it.
     const POINT grip{start.left + 250, start.top + 28};
     desktop::Drag(grip, POINT{grip.x + 40, grip.y + 30});
@@ -335,11 +439,27 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
                                    Answers::OK, kOK));
     ASSERT_NO_FATAL_FAILURE(WaitUntilIdle("the version message"));
 
-    // Save all from its hot spot asks first; with nothing fetched and unsaved it says so and saves nothing.
-    Click(MainSpot(kSave));
-    ASSERT_NO_FATAL_FAILURE(Answer(L"すべてのアイコンを保存しますか？", Answers::YesNo, kYes));
-    ASSERT_NO_FATAL_FAILURE(Answer(L"未保存のアイコンはありません", Answers::OK, kOK));
-    ASSERT_NO_FATAL_FAILURE(WaitUntilIdle("save all"));
+    // Restore all, with Shift held while the restore hot spot is clicked: one question, then every favorite gets
+    // its kept icon back, or the system's plain shortcut icon when none is kept. The site of one kept icon now
+    // answers with a page instead of an icon: that favorite says so, keeps its icon, and the run goes on.
+    server.ServeErrorPage("/novosti.ico");
+    desktop::Key(VK_SHIFT, true);
+    Click(MainSpot(kUndo));
+    ASSERT_TRUE(WaitFor([&] { return MessageWindow() != nullptr; })) << "no question for restore all";
+    desktop::Key(VK_SHIFT, false);
+    ASSERT_NO_FATAL_FAILURE(Answer(L"全てのアイコンを初期状態に戻しますか？", Answers::YesNo, kYes));
+    ASSERT_NO_FATAL_FAILURE(Answer(L"アイコンを元に戻せませんでした\r\n対象のサイトがすでに存在しない可能性があります",
+                                   Answers::OK, kOK));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilIdle("restore all"));
+    const std::string urlDll = ToCp932(SystemFolder() + L"\\url.dll");
+    EXPECT_EQ(KeysOf(kCafe + L"\\" + kCreme + L".url"), (IconKeys{urlDll, "0", std::nullopt, std::nullopt}));
+    EXPECT_EQ(KeysOf(kNews + L"\\" + kNovosti + L".url"),
+              (IconKeys{ToCp932(SavedIcon(kNews, kNovosti)), "0", server.Url("/novosti.ico"), "0"}));
+    EXPECT_EQ(KeysOf(kNews + L"\\" + kAsahi + L".url"),
+              (IconKeys{server.Url("/asahi.ico"), "1", server.Url("/asahi.ico"), "1"}));
+    EXPECT_EQ(KeysOf(kPlain + L".url"), (IconKeys{urlDll, "0", "", ""}));
+    EXPECT_EQ(KeysOf(kLocal + L".url"), (IconKeys{ToCp932(localIcon), "0", ToCp932(localIcon), "0"}));
+    EXPECT_EQ(KeysOf(kEmpty + L".url"), (IconKeys{urlDll, "0", std::nullopt, std::nullopt}));
 
     // Quit: the shut-down runs under its progress window and the program ends.
     Click(MainSpot(kQuit));
@@ -358,16 +478,32 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
             left.push_back(entry.path().filename().wstring());
     EXPECT_TRUE(left.empty()) << left.size() << " files stay in the temporary folder";
 
-    // The save folder mirrors the Favorites folders.
-    EXPECT_TRUE(std::filesystem::is_directory(SaveFolder() + L"\\" + kNews));
-    EXPECT_TRUE(std::filesystem::is_directory(SaveFolder() + L"\\" + kCafe));
+    // The save folder mirrors the Favorites folders and keeps the icons saved from files, each under its
+    // favorite's name, as long as the favorite is there.
+    std::map<std::wstring, std::string> saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SaveFolder()))
+        saved[std::filesystem::relative(entry.path(), SaveFolder()).wstring()] =
+            entry.is_directory() ? "(folder)" : testsupport::ReadBytes(entry.path().wstring());
+    const std::map<std::wstring, std::string> expected = {
+        {kCafe, "(folder)"},
+        {kNews, "(folder)"},
+        {kNews + L"\\" + kAsahi + L".ico", asahiIcon},
+        {kNews + L"\\" + kNovosti + L".ico", novostiIcon},
+        {kLocal + L".ico", chosenIconBytes},
+    };
+    for (const auto& [name, bytes] : saved)
+        EXPECT_TRUE(expected.count(name) && expected.at(name) == bytes) << platform::ToAnsi(name) << " in the save folder";
+    for (const auto& [name, bytes] : expected)
+        EXPECT_TRUE(saved.count(name)) << platform::ToAnsi(name) << " is not in the save folder";
 
     // The log holds exactly the entries expected of this session.
     const std::vector<std::string> texts = testsupport::DebugLogTexts(LogPath());
     const std::vector<std::string> added(texts.begin() + static_cast<std::ptrdiff_t>(std::min(logBefore, texts.size())),
                                          texts.end());
-    EXPECT_TRUE(added.empty()) << added.size() << " entries, the first \"" << (added.empty() ? "" : added.front())
-                               << "\"";
+    const std::vector<std::string> expectedLog = {
+        platform::ToAnsi(L"CFavorites_ - RestoreIcon 関数でエラー発生（481） :ピクチャが不正です。"),
+    };
+    EXPECT_EQ(added, expectedLog);
 }
 
 } // namespace
