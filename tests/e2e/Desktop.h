@@ -144,13 +144,31 @@ inline void Button(bool down)
     Send(in);
 }
 
+// A press and release where the pointer is.
+inline void Press()
+{
+    Button(true);
+    Sleep(30);
+    Button(false);
+    Sleep(30);
+}
+
 inline void Click(POINT p)
 {
     MoveTo(p);
     Sleep(30);
-    Button(true);
+    Press();
+}
+
+// Two presses in a row, quicker than the system's double-click time.
+inline void DoubleClick(POINT p)
+{
+    MoveTo(p);
     Sleep(30);
-    Button(false);
+    for (int i = 0; i < 2; ++i) {
+        Button(true);
+        Button(false);
+    }
     Sleep(30);
 }
 
@@ -177,6 +195,24 @@ inline void Key(WORD vk, bool down)
     in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
     in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
     Send(in);
+}
+
+// Presses a key and keeps it down. Under Wine the events of the display that follow a move of the pointer take
+// the modifier keys afresh from the display, which knows nothing of keys given as input; so the key is pressed
+// again until it has stayed down for a while.
+inline bool HoldKey(WORD vk)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        Key(vk, true);
+        bool held = true;
+        for (int i = 0; i < 20 && held; ++i) {
+            Sleep(20);
+            held = (GetAsyncKeyState(vk) & 0x8000) != 0;
+        }
+        if (held)
+            return true;
+    }
+    return false;
 }
 
 // Types text as characters, whatever the keyboard's layout.

@@ -385,15 +385,24 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
     ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kNews, kAsahi}));
     EXPECT_EQ(SelectedText(), kAsahi);
 
-    // A change through the picker: the favorite without icon keys gets icon 16 of the system's library, the
-    // second box of the second page, and keeps the empty icon it had.
-    ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kPlain}));
+    // A change through the picker: the favorite with a library icon gets icon 16 of the system's library, the
+    // second box of the second page, and keeps the icon it had.
+    ASSERT_NO_FATAL_FAILURE(OpenFolder({kTop, kCafe}));
+    ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kCafe, kCreme}));
     ASSERT_NO_FATAL_FAILURE(OpenPicker());
     ASSERT_NO_FATAL_FAILURE(NextPickerPage());
     Click(At(Picker(), PickerBox(0, 1)));
     Click(At(Picker(), kPickerSet));
     ASSERT_NO_FATAL_FAILURE(WaitUntilPickerCloses("the picker's set"));
-    EXPECT_EQ(KeysOf(kPlain + L".url"), (IconKeys{ToCp932(Shell32()), "16", "", ""}));
+    EXPECT_EQ(KeysOf(kCafe + L"\\" + kCreme + L".url"), (IconKeys{ToCp932(Shell32()), "16", ToCp932(Shell32()), "3"}));
+
+    // Again, for the favorite without icon keys: the picker opens on the page of its last use, and a double click
+    // on the third place of the third row sets the icon that it shows, 15 + 13; the empty icon is kept.
+    ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kPlain}));
+    ASSERT_NO_FATAL_FAILURE(OpenPicker());
+    desktop::DoubleClick(At(Picker(), PickerBox(2, 2)));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilPickerCloses("a double click in the picker"));
+    EXPECT_EQ(KeysOf(kPlain + L".url"), (IconKeys{ToCp932(Shell32()), "28", "", ""}));
 
     // A change through the file dialog: the local icon is replaced by a file typed into the dialog, which the
     // save folder takes; the old file stays the kept icon.
@@ -439,27 +448,28 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
                                    Answers::OK, kOK));
     ASSERT_NO_FATAL_FAILURE(WaitUntilIdle("the version message"));
 
-    // Restore all, with Shift held while the restore hot spot is clicked: one question, then every favorite gets
-    // its kept icon back, or the system's plain shortcut icon when none is kept. The site of one kept icon now
-    // answers with a page instead of an icon: that favorite says so, keeps its icon, and the run goes on.
+    // Restore all, with Shift held while the restore hot spot is clicked: one question, then every favorite that
+    // the program changed gets its kept icon back, a kept empty icon included; the others stay as they are. The
+    // site of one kept icon now answers with a page instead of an icon: that favorite says so, keeps its icon,
+    // and the run goes on.
     server.ServeErrorPage("/novosti.ico");
-    desktop::Key(VK_SHIFT, true);
-    Click(MainSpot(kUndo));
+    desktop::MoveTo(MainSpot(kUndo));
+    ASSERT_TRUE(desktop::HoldKey(VK_SHIFT)) << "Shift does not stay down";
+    desktop::Press();
     ASSERT_TRUE(WaitFor([&] { return MessageWindow() != nullptr; })) << "no question for restore all";
     desktop::Key(VK_SHIFT, false);
     ASSERT_NO_FATAL_FAILURE(Answer(L"全てのアイコンを初期状態に戻しますか？", Answers::YesNo, kYes));
     ASSERT_NO_FATAL_FAILURE(Answer(L"アイコンを元に戻せませんでした\r\n対象のサイトがすでに存在しない可能性があります",
                                    Answers::OK, kOK));
     ASSERT_NO_FATAL_FAILURE(WaitUntilIdle("restore all"));
-    const std::string urlDll = ToCp932(SystemFolder() + L"\\url.dll");
-    EXPECT_EQ(KeysOf(kCafe + L"\\" + kCreme + L".url"), (IconKeys{urlDll, "0", std::nullopt, std::nullopt}));
+    EXPECT_EQ(KeysOf(kCafe + L"\\" + kCreme + L".url"), (IconKeys{ToCp932(Shell32()), "3", ToCp932(Shell32()), "3"}));
     EXPECT_EQ(KeysOf(kNews + L"\\" + kNovosti + L".url"),
               (IconKeys{ToCp932(SavedIcon(kNews, kNovosti)), "0", server.Url("/novosti.ico"), "0"}));
     EXPECT_EQ(KeysOf(kNews + L"\\" + kAsahi + L".url"),
               (IconKeys{server.Url("/asahi.ico"), "1", server.Url("/asahi.ico"), "1"}));
-    EXPECT_EQ(KeysOf(kPlain + L".url"), (IconKeys{urlDll, "0", "", ""}));
+    EXPECT_EQ(KeysOf(kPlain + L".url"), (IconKeys{"", "", "", ""}));
     EXPECT_EQ(KeysOf(kLocal + L".url"), (IconKeys{ToCp932(localIcon), "0", ToCp932(localIcon), "0"}));
-    EXPECT_EQ(KeysOf(kEmpty + L".url"), (IconKeys{urlDll, "0", std::nullopt, std::nullopt}));
+    EXPECT_EQ(Bytes(kEmpty + L".url"), "");
 
     // Quit: the shut-down runs under its progress window and the program ends.
     Click(MainSpot(kQuit));
