@@ -80,9 +80,12 @@ constexpr Spot PickerBox(int row, int column) { return Spot{240.0 + 600 * column
 constexpr Spot kMessageText{360, 840, 3375, 2415};
 constexpr Spot kYes{600, 3600, 1215, 255};
 constexpr Spot kOK{1440, 3600, 1215, 255};
-constexpr Spot kNo{2280, 3600, 1215, 255};
 
 POINT At(HWND window, const Spot& s) { return HotSpot(window, s.left, s.top, s.width, s.height); }
+
+const std::wstring kVersionMessage = L"ゆらぺんと Ver.1.03\r\n\r\n=========================\r\n"
+                                     L"企画・設計 : 開発チーム\r\nプログラム : 開発チーム\r\nデザイン   : 開発チーム\r\n"
+                                     L"=========================\r\nご利用ありがとうございます";
 
 // What one question or notice of the program shows: its text, and "はい" with "いいえ" or "OK" alone.
 enum class Answers { OK, YesNo };
@@ -94,8 +97,6 @@ protected:
         server.Serve("/asahi.ico", asahiIcon);
         server.Serve("/novosti.ico", novostiIcon);
         MakeFavorites();
-        for (const auto& [path, bytes] : written)
-            before[path] = testsupport::ReadBytes(path);
         redirect = std::make_unique<testsupport::FavoritesRedirect>(tree.Path(L"Favorites"));
         logBefore = testsupport::DebugLogTexts(LogPath()).size();
     }
@@ -354,7 +355,6 @@ protected:
     std::wstring localIcon;
     std::wstring chosenIcon;
     std::map<std::wstring, std::string> written;
-    std::map<std::wstring, std::string> before;
     std::unique_ptr<testsupport::FavoritesRedirect> redirect;
     size_t logBefore = 0;
     e2e::Program program{false};
@@ -400,6 +400,12 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
     // on the third place of the third row sets the icon that it shows, 15 + 13; the empty icon is kept.
     ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kPlain}));
     ASSERT_NO_FATAL_FAILURE(OpenPicker());
+    // Meanwhile the close mark is covered and does nothing, while the version hot spot still answers.
+    Click(MainSpot(kQuit));
+    EXPECT_FALSE(program.EndsWithin(1000)) << "the covered close mark ends the program";
+    Click(MainSpot(kVersion));
+    ASSERT_NO_FATAL_FAILURE(Answer(kVersionMessage, Answers::OK, kOK));
+    ASSERT_TRUE(IsWindowVisible(Picker())) << "the version message closes the picker";
     desktop::DoubleClick(At(Picker(), PickerBox(2, 2)));
     ASSERT_NO_FATAL_FAILURE(WaitUntilPickerCloses("a double click in the picker"));
     EXPECT_EQ(KeysOf(kPlain + L".url"), (IconKeys{ToCp932(Shell32()), "28", "", ""}));
@@ -442,10 +448,7 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
 
     // The version message, over the tree where the window now is.
     Click(MainSpot(kVersion));
-    ASSERT_NO_FATAL_FAILURE(Answer(L"ゆらぺんと Ver.1.03\r\n\r\n=========================\r\n"
-                                   L"企画・設計 : 開発チーム\r\nプログラム : 開発チーム\r\nデザイン   : 開発チーム\r\n"
-                                   L"=========================\r\nご利用ありがとうございます",
-                                   Answers::OK, kOK));
+    ASSERT_NO_FATAL_FAILURE(Answer(kVersionMessage, Answers::OK, kOK));
     ASSERT_NO_FATAL_FAILURE(WaitUntilIdle("the version message"));
 
     // Restore all, with Shift held while the restore hot spot is clicked: one question, then every favorite that
