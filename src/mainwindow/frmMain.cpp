@@ -84,6 +84,7 @@ void frmMain::CreateControls()
     CreateHotSpot(lblRight, 1560, 6000, 375, 495);
     lblQuit.Click = [this] { lblQuit_Click(); };
     lblUp.Click = [this] { lblUp_Click(); };
+    lblUndo.Click = [this] { lblUndo_Click(); };
     lblLeft.Click = [this] { lblLeft_Click(); };
     lblDown.Click = [this] { lblDown_Click(); };
     lblRight.Click = [this] { lblRight_Click(); };

@@ -65,6 +65,7 @@ public:
     void lblRight_Click();
     void lblDown_Click();
     void lblUp_Click();
+    void lblUndo_Click();
 
     // Where the message and progress windows go so that they lie over the tree: the window's place plus the
     // tree's, in 16-bit screen twips. A sum outside the 16 bits is held at the nearest end of the range.
@@ -91,6 +92,14 @@ private:
     void PrepareIcoList();
     void RenewIcoList(const int16_t& iIndex);
     bool PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lIndex);
+    // The first icon of the system icon library for a favorite without a usable picture, in memory only.
+    void GiveFallbackIcon(favorites::FavoriteData& tFav);
+    // Restoring: every favorite node under the progress window, or the selected favorite after its question.
+    void RestoreAll();
+    void RestoreOne();
+    bool UndoIcon(const std::wstring& sIndex);
+    // The selected node's current picture in picIcon; nothing while no node is selected.
+    void ShowSelectedIcon();
     // Asks the message window with the main window disabled meanwhile; the answer code (1, 6, 7, or -1).
     int16_t SetMessage(const std::wstring& sMessage, int16_t iType);
     // The files in the folder and all folders below it; 0 for a level that cannot be listed or counted.

@@ -1,6 +1,7 @@
 // The favorites tree over real Favorites folders: nodes and keys, pictures, clicks, arrows and opening addresses.
 #include "mainwindow/MainFixture.h"
 
+#include "mainwindow/IconPixels.h"
 #include "mainwindow/TreeKeys.h"
 #include "platform/App.h"
 #include "platform/Text.h"
@@ -22,8 +23,12 @@
 #include <vector>
 
 using namespace platform;
+using mainfixture::ClickLabel;
+using mainfixture::Drawn;
 using mainfixture::FavoritesEnvironment;
+using mainfixture::LibraryIcon;
 using mainfixture::LoadedMain;
+using mainfixture::OnWhite;
 using mainfixture::Pump;
 
 namespace {
@@ -160,45 +165,6 @@ TEST_F(FavoritesTree, FoldersWhoseNamesJoinAlikeOrReadFavoritesKeepNodesOfTheirO
 
 // ---- the pictures ----------------------------------------------------------------------------------------
 
-// The colours (without alpha) of whatever `draw` puts on a white 32 x 32 surface.
-template <typename Draw>
-std::vector<uint32_t> OnWhite(Draw&& draw)
-{
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    BitmapHandle dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    MemoryDc dc(CreateCompatibleDC(nullptr));
-    ScopedSelect select(dc.get(), dib.get());
-    RECT all{0, 0, 32, 32};
-    FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    draw(dc.get());
-    GdiFlush();
-    std::vector<uint32_t> out(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + 32 * 32);
-    for (auto& px : out)
-        px &= 0xffffff;
-    return out;
-}
-
-std::vector<uint32_t> LibraryIcon(const std::wstring& file, int index)
-{
-    return OnWhite([&](HDC dc) {
-        HICON icon = ExtractIconA(Instance(), ToAnsi(file).c_str(), static_cast<UINT>(index));
-        if (reinterpret_cast<INT_PTR>(icon) > 1) {
-            DrawIcon(dc, 0, 0, icon);
-            DestroyIcon(icon);
-        }
-    });
-}
-
-std::vector<uint32_t> Drawn(const PicturePtr& picture)
-{
-    return OnWhite([&](HDC dc) {
-        if (picture)
-            picture->Draw(dc, 0, 0);
-    });
-}
-
 // The icon file of the test's own, in one green.
 std::string IconFileBytes() { return testsupport::SolidIconBytes(0x10, 0x90, 0x20); }
 
@@ -314,16 +280,6 @@ void ClickNode(frmMain& f, const std::wstring& key, bool twice = false)
     const LPARAM at = MAKELPARAM(p.x, p.y);
     PostMessageA(f.tvwFavorites->Hwnd(), WM_LBUTTONUP, 0, at);
     SendMessageA(f.tvwFavorites->Hwnd(), twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, at);
-    Pump();
-}
-
-void ClickLabel(frmMain& f, const Label& label)
-{
-    const POINT c = mainfixture::Centre(label.ClientRect());
-    const LPARAM lp = MAKELPARAM(c.x, c.y);
-    SendMessageA(f.hWnd(), WM_MOUSEMOVE, 0, lp);
-    SendMessageA(f.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, lp);
-    SendMessageA(f.hWnd(), WM_LBUTTONUP, 0, lp);
     Pump();
 }
 

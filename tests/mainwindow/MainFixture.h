@@ -54,6 +54,17 @@ inline frmMain& LoadedMain()
 
 inline POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
 
+// A click on one of the main window's hot spots, handled before this returns.
+inline void ClickLabel(frmMain& f, const platform::Label& label)
+{
+    const POINT c = Centre(label.ClientRect());
+    const LPARAM lp = MAKELPARAM(c.x, c.y);
+    SendMessageA(f.hWnd(), WM_MOUSEMOVE, 0, lp);
+    SendMessageA(f.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, lp);
+    SendMessageA(f.hWnd(), WM_LBUTTONUP, 0, lp);
+    Pump();
+}
+
 // For the whole program: a Favorites folder holding one shortcut, so that every start-up reads it without a notice
 // (a notice would wait for a click). The save folder lies beside it, in the same fresh tree.
 class FavoritesEnvironment : public testing::Environment {
