@@ -26,8 +26,10 @@ using namespace platform;
 using mainfixture::ClickLabel;
 using mainfixture::Drawn;
 using mainfixture::FavoritesEnvironment;
+using mainfixture::IndexOf;
 using mainfixture::LibraryIcon;
 using mainfixture::LoadedMain;
+using mainfixture::NodeOf;
 using mainfixture::OnWhite;
 using mainfixture::Pump;
 
@@ -84,14 +86,6 @@ protected:
         for (const Node* c = n->Child(); c; c = c->Next())
             keys.push_back(c->Key());
         return keys;
-    }
-    static int16_t IndexOf(const frmMain& f, const std::wstring& name)
-    {
-        for (size_t i = 0; i < f.m_tFavorites.size(); ++i)
-            if (f.m_tFavorites[i].sFavoriteName == name)
-                return static_cast<int16_t>(i);
-        ADD_FAILURE() << "no favorite " << ToAnsi(name);
-        return -1;
     }
 
     testsupport::TempTree m_tree;
@@ -292,15 +286,6 @@ protected:
         Url(L"A\\Y\\y1.url");
         Url(L"A\\Y\\y2.url");
         Url(L"C\\c1.url");
-    }
-    static Node& NodeOf(frmMain& f, const std::wstring& key)
-    {
-        NodeCollection& nodes = f.tvwFavorites->Nodes();
-        for (int i = 1; i <= nodes.Count(); ++i)
-            if (nodes.Item(i).Key() == key)
-                return nodes.Item(i);
-        ADD_FAILURE() << "no node " << ToAnsi(key);
-        return nodes.Item(1);
     }
     // Only the listed folders expanded, then the start selected (it is visible in every case).
     static void Arrange(frmMain& f, std::initializer_list<const wchar_t*> expanded, const wchar_t* selected)

@@ -5,6 +5,7 @@
 #include "dialogs/frmProgress.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Error.h"
+#include "platform/Text.h"
 #include "support/FavoritesRedirect.h"
 #include "support/Pump.h"
 #include "support/TempTree.h"
@@ -63,6 +64,27 @@ inline void ClickLabel(frmMain& f, const platform::Label& label)
     SendMessageA(f.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, lp);
     SendMessageA(f.hWnd(), WM_LBUTTONUP, 0, lp);
     Pump();
+}
+
+// The tree's node under a key; the first node, after a failure, when there is none.
+inline platform::Node& NodeOf(frmMain& f, const std::wstring& key)
+{
+    platform::NodeCollection& nodes = f.tvwFavorites->Nodes();
+    for (int i = 1; i <= nodes.Count(); ++i)
+        if (nodes.Item(i).Key() == key)
+            return nodes.Item(i);
+    ADD_FAILURE() << "no node " << platform::ToAnsi(key);
+    return nodes.Item(1);
+}
+
+// The index of the favorite of that name in the window's array; -1, after a failure, when there is none.
+inline int16_t IndexOf(const frmMain& f, const std::wstring& name)
+{
+    for (size_t i = 0; i < f.m_tFavorites.size(); ++i)
+        if (f.m_tFavorites[i].sFavoriteName == name)
+            return static_cast<int16_t>(i);
+    ADD_FAILURE() << "no favorite " << platform::ToAnsi(name);
+    return -1;
 }
 
 // For the whole program: a Favorites folder holding one shortcut, so that every start-up reads it without a notice

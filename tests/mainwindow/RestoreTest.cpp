@@ -4,6 +4,7 @@
 #include "dialogs/frmMessage.h"
 #include "dialogs/frmProgress.h"
 #include "mainwindow/IconPixels.h"
+#include "mainwindow/ProgressWatch.h"
 #include "mainwindow/TreeKeys.h"
 #include "platform/PictureLoader.h"
 #include "platform/Text.h"
@@ -29,9 +30,12 @@ using dialogs::frmProgress;
 using mainfixture::ClickLabel;
 using mainfixture::Drawn;
 using mainfixture::FavoritesEnvironment;
+using mainfixture::IndexOf;
 using mainfixture::LibraryIcon;
 using mainfixture::LoadedMain;
+using mainfixture::NodeOf;
 using mainfixture::OnWhite;
+using mainfixture::ProgressWatch;
 using mainfixture::Pump;
 using testsupport::HttpServer;
 using testsupport::ReadBytes;
@@ -151,66 +155,6 @@ public:
     HeldShift& operator=(const HeldShift&) = delete;
 };
 
-// Watches the progress window from a second thread, since restore all runs no pass of the event queue: whether
-// it showed, and what it read and whether the main window took input during the closing pause.
-class ProgressWatch {
-public:
-    ProgressWatch() : m_ui(GetCurrentThreadId())
-    {
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~ProgressWatch() { Stop(); }
-    void Stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    bool seen = false;
-    bool mainEnabled = true;
-    std::wstring message, counter;
-    bool counterVisible = true;
-
-private:
-    void Run()
-    {
-        while (!m_stop && !seen) {
-            if (HWND progress = FindProgress()) {
-                seen = true;
-                // A run over a small tree is done well within the pause's 500 ms.
-                Sleep(300);
-                if (IsWindow(progress) && frmProgress::Instance().IsLoaded()) {
-                    mainEnabled = IsWindowEnabled(frmMain::Instance().hWnd()) != FALSE;
-                    message = frmProgress::Instance().MessageText();
-                    counter = frmProgress::Instance().CounterText();
-                    counterVisible = frmProgress::Instance().NumLabelVisible();
-                }
-            }
-            Sleep(5);
-        }
-    }
-    HWND FindProgress() const
-    {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            m_ui,
-            [](HWND w, LPARAM lp) -> BOOL {
-                if (IsWindowVisible(w) && FindWindowExA(w, nullptr, "msctls_progress32", nullptr)) {
-                    *reinterpret_cast<HWND*>(lp) = w;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
-
-    DWORD m_ui;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 std::string IconBytes(uint8_t r, uint8_t g, uint8_t b) { return testsupport::SolidIconBytes(r, g, b); }
 
 // A Favorites folder of the test's own, read by the main window as at start-up.
@@ -245,23 +189,6 @@ protected:
         EXPECT_TRUE(frmMainTestAccess::ReadFavoritesAgain(f));
         return f;
     }
-    static Node& NodeOf(frmMain& f, const std::wstring& key)
-    {
-        NodeCollection& nodes = f.tvwFavorites->Nodes();
-        for (int i = 1; i <= nodes.Count(); ++i)
-            if (nodes.Item(i).Key() == key)
-                return nodes.Item(i);
-        ADD_FAILURE() << "no node " << ToAnsi(key);
-        return nodes.Item(1);
-    }
-    static int16_t IndexOf(const frmMain& f, const std::wstring& name)
-    {
-        for (size_t i = 0; i < f.m_tFavorites.size(); ++i)
-            if (f.m_tFavorites[i].sFavoriteName == name)
-                return static_cast<int16_t>(i);
-        ADD_FAILURE() << "no favorite " << ToAnsi(name);
-        return -1;
-    }
     // The favorite selected, as a click on it leaves the window.
     static void Select(frmMain& f, int16_t index)
     {
@@ -274,6 +201,11 @@ protected:
         Answers answers(yes);
         ClickLabel(f, f.lblUndo);
         return answers.shown;
+    }
+    static std::vector<std::wstring> ClickUndoWithShift(frmMain& f, bool yes)
+    {
+        HeldShift shift;
+        return ClickUndo(f, yes);
     }
     static bool TreeHasFocus(frmMain& f) { return GetFocus() == f.tvwFavorites->Hwnd(); }
 
@@ -288,11 +220,7 @@ TEST_F(Restore, AllAnsweredNoRestoresNothingAndShowsNoProgress)
     const std::string bytes = ReadBytes(kept);
     frmMain& f = Read();
     ProgressWatch watch;
-    std::vector<std::wstring> shown;
-    {
-        HeldShift shift;
-        shown = ClickUndo(f, false);
-    }
+    const std::vector<std::wstring> shown = ClickUndoWithShift(f, false);
     watch.Stop();
     EXPECT_EQ(shown, std::vector<std::wstring>{kAskAll});
     EXPECT_FALSE(watch.seen);
@@ -322,11 +250,7 @@ TEST_F(Restore, AllOverThreeFoldersAndTenFavoritesRestoresEachUnderTheProgressWi
     const size_t reports = Reports(L"frmMain - UndoIcon") + Reports(L"frmMain - RenewIcoList");
 
     ProgressWatch watch;
-    std::vector<std::wstring> shown;
-    {
-        HeldShift shift;
-        shown = ClickUndo(f, true);
-    }
+    const std::vector<std::wstring> shown = ClickUndoWithShift(f, true);
     watch.Stop();
 
     EXPECT_EQ(shown, std::vector<std::wstring>{kAskAll}) << "one question, and no failure";
@@ -434,10 +358,7 @@ TEST_F(Restore, AKeptWebAddressIsFetchedAgainAndTheHolderShowsTheSelectedFavorit
     EXPECT_EQ(Key(web, L"IconFile"), server.WideUrl("/red.ico"));
 
     // A library icon drawn later in the run does not take the holder from the selected favorite.
-    {
-        HeldShift shift;
-        EXPECT_EQ(ClickUndo(f, true), std::vector<std::wstring>{kAskAll});
-    }
+    EXPECT_EQ(ClickUndoWithShift(f, true), std::vector<std::wstring>{kAskAll});
     EXPECT_EQ(server.Requests(), 2);
     EXPECT_EQ(Drawn(f.m_tFavorites[lib].pBefore), LibraryIcon(m_shell32, 13));
     EXPECT_EQ(f.picIcon.GetPicture(), f.m_tFavorites[i].pBefore);
@@ -536,11 +457,7 @@ TEST_F(Restore, AMessageAnsweredDuringRestoreAllLeavesTheWindowDisabledUntilTheR
         if (path == "/red.ico")
             enabledDuringLaterFetch = IsWindowEnabled(f.hWnd()) != FALSE;
     });
-    std::vector<std::wstring> shown;
-    {
-        HeldShift shift;
-        shown = ClickUndo(f, true);
-    }
+    const std::vector<std::wstring> shown = ClickUndoWithShift(f, true);
     server.OnRequest(nullptr);
     EXPECT_EQ(shown, (std::vector<std::wstring>{kAskAll, kNotRestored}));
     EXPECT_EQ(server.Requests(), 2);
@@ -566,11 +483,7 @@ TEST_F(Restore, AllThatFailsWithItsProgressWindowUpClosesItAndGivesTheWindowBack
     const std::string log = testsupport::DebugLogBytes();
 
     ProgressWatch watch;
-    std::vector<std::wstring> shown;
-    {
-        HeldShift shift;
-        shown = ClickUndo(f, true);
-    }
+    const std::vector<std::wstring> shown = ClickUndoWithShift(f, true);
     watch.Stop();
     EXPECT_EQ(shown, std::vector<std::wstring>{kAskAll});
     EXPECT_TRUE(watch.seen);
@@ -611,8 +524,7 @@ TEST_F(Restore, ShiftCountsOnlyWhenTheKeyIsDownAsTheClickIsHandled)
         EXPECT_FALSE(ShiftDown());
         EXPECT_EQ(ClickUndo(f, false), std::vector<std::wstring>{AskOne(L"News")});
     }
-    HeldShift shift;
-    EXPECT_EQ(ClickUndo(f, false), std::vector<std::wstring>{kAskAll});
+    EXPECT_EQ(ClickUndoWithShift(f, false), std::vector<std::wstring>{kAskAll});
 }
 
 } // namespace
