@@ -47,7 +47,8 @@ namespace {
 
 constexpr const wchar_t* kAskAll = L"全てのアイコンを初期状態に戻しますか？";
 constexpr const wchar_t* kNotFolder = L"フォルダにはできない操作です";
-constexpr const wchar_t* kNotRestored = L"アイコンを元に戻せませんでした\r\n対象のサイトがすでに存在しない可能性があります";
+constexpr const wchar_t* kNotRestored
+    = L"アイコンを元に戻せませんでした\r\n対象のサイトがすでに存在しない可能性があります";
 
 std::wstring AskOne(const std::wstring& name) { return L"[" + name + L"]\r\nのアイコンを初期状態に戻しますか？"; }
 
