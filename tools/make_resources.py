@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the skin, the program icon and the hot-spot cursor into src/mainwindow/resources/."""
+"""Draws the skin, the program icon and the hot-spot cursor into src/resources/, with their resource script.
+
+The skin's words are written in IPA Gothic, which tools/setup installs."""
 import math
 import os
 import struct
 import sys
+
+import truetype
 
 RED = (153, 0, 0)
 BEIGE = (245, 222, 186)
@@ -113,50 +117,17 @@ class Canvas:
                     p[i] = round(p[i] + (colour[i] - p[i]) * cover)
                 arow[x] = round(arow[x] + (255 - arow[x]) * cover)
 
-    def text(self, s, x, y, colour, size=2):
-        """Writes upper-case text in the 3 x 5 font, each font pixel size x size."""
-        for ch in s:
-            rows = FONT.get(ch, FONT[" "])
-            for j, bits in enumerate(rows):
-                for i, b in enumerate(bits):
-                    if b == "#":
-                        for dy in range(size):
-                            for dx in range(size):
-                                p = self.rgb[y + j * size + dy][x + i * size + dx]
-                                p[:] = colour
-            x += 4 * size
-
-
-def text_width(s, size=2):
-    return len(s) * 4 * size - size
-
-
-FONT = {
-    " ": ["...", "...", "...", "...", "..."],
-    ":": ["...", ".#.", "...", ".#.", "..."],
-    "A": [".#.", "#.#", "###", "#.#", "#.#"],
-    "B": ["##.", "#.#", "##.", "#.#", "##."],
-    "C": [".##", "#..", "#..", "#..", ".##"],
-    "D": ["##.", "#.#", "#.#", "#.#", "##."],
-    "E": ["###", "#..", "##.", "#..", "###"],
-    "F": ["###", "#..", "##.", "#..", "#.."],
-    "G": [".##", "#..", "#.#", "#.#", ".##"],
-    "H": ["#.#", "#.#", "###", "#.#", "#.#"],
-    "I": ["###", ".#.", ".#.", ".#.", "###"],
-    "K": ["#.#", "#.#", "##.", "#.#", "#.#"],
-    "L": ["#..", "#..", "#..", "#..", "###"],
-    "M": ["#.#", "###", "###", "#.#", "#.#"],
-    "N": ["##.", "#.#", "#.#", "#.#", "#.#"],
-    "O": [".#.", "#.#", "#.#", "#.#", ".#."],
-    "P": ["##.", "#.#", "##.", "#..", "#.."],
-    "R": ["##.", "#.#", "##.", "#.#", "#.#"],
-    "S": [".##", "#..", ".#.", "..#", "##."],
-    "T": ["###", ".#.", ".#.", ".#.", ".#."],
-    "U": ["#.#", "#.#", "#.#", "#.#", "###"],
-    "V": ["#.#", "#.#", "#.#", "#.#", ".#."],
-    "W": ["#.#", "#.#", "###", "###", "#.#"],
-    "Y": ["#.#", "#.#", ".#.", ".#.", ".#."],
-}
+    def text(self, font, s, x, y, colour, size):
+        """Writes s in the font, size pixels to the em, with the em box's top-left corner at (x, y)."""
+        w, h, rows = truetype.coverage(font, s, size)
+        for j in range(h):
+            for i in range(w):
+                cover = min(1.0, rows[j][i])
+                if cover <= 0 or not (0 <= x + i < self.w and 0 <= y + j < self.h):
+                    continue
+                p = self.rgb[y + j][x + i]
+                for k in range(3):
+                    p[k] = round(p[k] + (colour[k] - p[k]) * cover)
 
 
 def centre(place):
@@ -167,6 +138,26 @@ def centre(place):
 def grow(place, d):
     x, y, w, h = place
     return (x - d, y - d, x + w + d, y + h + d)
+
+
+# The words on the skin: a caption over each button, the program's name and a help text beside the screen.
+CAPTION_SIZE = 12
+CAPTIONS = (("全て保存", SAVE), ("変更", CHANGE), ("復元", UNDO), ("バージョン", VERSION))
+TITLE = "ゆらぺんと"
+HELP_LEFT, HELP_SIZE, HELP_LINE = 330, 12, 18
+HELP = (
+    "お気に入りのアイコンを",
+    "保存・変更・復元します",
+    "",
+    "十字キー：選択を移動",
+    "全て保存：アイコンを保存",
+    "変更：別のアイコンに",
+    "復元：元のアイコンに",
+    "Shift＋復元：全て復元",
+    "バージョン：情報を表示",
+    "×：終了",
+    "ダブルクリック：開く",
+)
 
 
 def draw_skin():
@@ -225,12 +216,15 @@ def draw_skin():
         c.fill(ring(sd_circle(cx, cy, w / 2 - 4), 1.5), tuple(min(255, v + 70) for v in colour), grow(place, 2))
 
     # Captions above the buttons, and a short help text beside the screen.
-    for word, place in (("SAVE", SAVE), ("CHANGE", CHANGE), ("UNDO", UNDO), ("VER", VERSION)):
+    font = truetype.Font(truetype.find_ipa_gothic())
+    for word, place in CAPTIONS:
         x, y, w, h = place
-        c.text(word, round(x + w / 2 - text_width(word) / 2), round(y) - 14, INK)
-    c.text("YURAPENTO", 330, 86, RED)
-    for i, line in enumerate(("ARROWS: MOVE", "SAVE: KEEP", "CHANGE: ICON", "UNDO: RESTORE", "VER: ABOUT")):
-        c.text(line, 330, 120 + i * 22, INK)
+        left = round(x + w / 2 - truetype.text_width(font, word, CAPTION_SIZE) / 2)
+        c.text(font, word, left, round(y) - CAPTION_SIZE - 4, INK, CAPTION_SIZE)
+    c.text(font, TITLE, HELP_LEFT, 84, RED, 16)
+    for i, line in enumerate(HELP):
+        if line:
+            c.text(font, line, HELP_LEFT, 112 + i * HELP_LINE, INK, HELP_SIZE)
     return c
 
 
@@ -368,6 +362,7 @@ RESOURCE_H = """\
 
 RESOURCES_RC = """\
 // The program's icon, the main window's skin, the hot-spot cursor and the version record.
+#pragma code_page(65001)
 #include <winver.h>
 #include "resource.h"
 
@@ -376,8 +371,8 @@ IDB_SKIN BITMAP "skin.bmp"
 IDC_HOTSPOT CURSOR "hotspot.cur"
 
 VS_VERSION_INFO VERSIONINFO
-FILEVERSION 1, 0, 0, 0
-PRODUCTVERSION 1, 0, 0, 0
+FILEVERSION 1, 0, 3, 0
+PRODUCTVERSION 1, 0, 3, 0
 FILEOS VOS_NT_WINDOWS32
 FILETYPE VFT_APP
 BEGIN
@@ -385,12 +380,12 @@ BEGIN
     BEGIN
         BLOCK "041103A4"
         BEGIN
-            VALUE "FileDescription", "yurapento"
-            VALUE "FileVersion", "1.0.0.0"
+            VALUE "FileDescription", "ゆらぺんと"
+            VALUE "FileVersion", "1.03"
             VALUE "InternalName", "yurapento"
             VALUE "OriginalFilename", "yurapento.exe"
-            VALUE "ProductName", "yurapento"
-            VALUE "ProductVersion", "1.0.0.0"
+            VALUE "ProductName", "ゆらぺんと"
+            VALUE "ProductVersion", "1.03"
         END
     END
     BLOCK "VarFileInfo"
@@ -410,7 +405,7 @@ def write(path, data):
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "src", "mainwindow", "resources")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "src", "resources")
     write(os.path.join(out, "skin.bmp"), bmp_bytes(draw_skin()))
     write(os.path.join(out, "program.ico"), draw_ico(draw_emblem))
     write(os.path.join(out, "hotspot.cur"), cursor_file())

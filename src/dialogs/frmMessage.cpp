@@ -4,7 +4,7 @@
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Resources.h"
-#include "mainwindow/resources/resource.h"
+#include "resources/resource.h"
 
 namespace dialogs {
 

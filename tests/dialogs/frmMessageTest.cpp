@@ -4,7 +4,7 @@
 
 #include "platform/Resources.h"
 #include "platform/Twips.h"
-#include "resource.h"
+#include "resources/resource.h"
 
 #include <gtest/gtest.h>
 

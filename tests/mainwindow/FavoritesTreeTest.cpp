@@ -135,6 +135,28 @@ TEST_F(FavoritesTree, NestedFoldersGiveFoldersFirstThenFavoritesInReadingOrder)
     EXPECT_EQ(f.picIconAfter.GetPicture(), nullptr);
 }
 
+TEST_F(FavoritesTree, TheCollapsedTopNodeShowsAnExpandButton)
+{
+    Url(L"A\\a1.url");
+    frmMain& f = Read();
+    HWND tree = f.tvwFavorites->Hwnd();
+    const Node& top = f.tvwFavorites->Nodes().Item(1);
+    ASSERT_FALSE(top.Expanded());
+    RECT label{};
+    *reinterpret_cast<HTREEITEM*>(&label) = top.Item();
+    ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
+
+    // Somewhere left of the top node's picture and text, on its row, lies the "+" that a click expands.
+    bool button = false;
+    for (int x = 0; x < label.left && !button; ++x) {
+        TVHITTESTINFO hit{};
+        hit.pt = {x, (label.top + label.bottom) / 2};
+        SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        button = hit.hItem == top.Item() && (hit.flags & TVHT_ONITEMBUTTON);
+    }
+    EXPECT_TRUE(button);
+}
+
 TEST_F(FavoritesTree, FoldersWhoseNamesJoinAlikeOrReadFavoritesKeepNodesOfTheirOwn)
 {
     Url(L"A\\B\\b.url");

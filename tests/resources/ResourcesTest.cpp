@@ -1,12 +1,15 @@
-// The skin, program icon and hot-spot cursor as the program loads them from its own resources.
+// The skin, program icon, hot-spot cursor and version record as the program reads them from its own resources.
 #include "platform/Handle.h"
-#include "resource.h"
+#include "resources/resource.h"
 
 #include <windows.h>
+#include <winver.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -178,6 +181,48 @@ TEST(ProgramIcon, Holds16_32And48PixelImages)
         EXPECT_EQ(bm.bmHeight, size);
     }
     EXPECT_NE(LoadIconA(Instance(), MAKEINTRESOURCEA(IDI_PROGRAM)), nullptr);
+}
+
+// The version record that the shell shows in the program's properties, read as the shell reads it.
+class VersionRecord : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t path[MAX_PATH];
+        ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
+        DWORD size = GetFileVersionInfoSizeW(path, nullptr);
+        ASSERT_GT(size, 0u);
+        m_block.resize(size);
+        ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, m_block.data()));
+    }
+
+    [[nodiscard]] std::wstring Text(const wchar_t* name)
+    {
+        std::wstring query = std::wstring(L"\\StringFileInfo\\041103A4\\") + name;
+        wchar_t* value = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueW(m_block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
+            return L"(missing)";
+        return std::wstring(value, wcsnlen(value, length));
+    }
+
+    std::vector<BYTE> m_block;
+};
+
+TEST_F(VersionRecord, GivesTheVersionThatTheVersionMessageShows)
+{
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(m_block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+    EXPECT_EQ(HIWORD(fixed->dwFileVersionMS), 1);
+    EXPECT_EQ(LOWORD(fixed->dwFileVersionMS), 0);
+    EXPECT_EQ(HIWORD(fixed->dwFileVersionLS), 3);
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+    EXPECT_EQ(Text(L"FileVersion"), L"1.03");
+    EXPECT_EQ(Text(L"ProductVersion"), L"1.03");
+    EXPECT_EQ(Text(L"ProductName"), L"ゆらぺんと");
 }
 
 } // namespace
