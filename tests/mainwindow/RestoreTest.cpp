@@ -75,7 +75,8 @@ void PostClick(HWND hwnd, const Label& label)
 }
 
 // Answers every message that comes up while it lives, from the message window's own wait: a question with the
-// given hot spot, a notice with "OK"; keeps what each said. A wait that no answer ends is broken after a while.
+// given hot spot, a notice with "OK"; keeps what each said (two messages in a row say different things). A wait
+// that no answer ends is broken after a while.
 class Answers {
 public:
     explicit Answers(bool yes) : m_yes(yes)
@@ -107,14 +108,16 @@ private:
             m_answered = false;
             return;
         }
-        if (m_answered) {
+        // Restore all handles no event between two messages: the next one may come up without the window
+        // having been seen hidden, but it says something else.
+        const std::wstring text = message.MessageLabel().Caption();
+        if (m_answered && text == shown.back()) {
             if (++m_idle == 300)
                 ShowWindow(message.hWnd(), SW_HIDE);
             return;
         }
         m_answered = true;
         m_idle = 0;
-        const std::wstring text = message.MessageLabel().Caption();
         shown.push_back(text);
         mainEnabled = IsWindowEnabled(frmMain::Instance().hWnd()) != FALSE;
         const bool question = text.size() > 1 && text.back() == L'？';
@@ -464,6 +467,25 @@ TEST_F(Restore, AMessageAnsweredDuringRestoreAllLeavesTheWindowDisabledUntilTheR
     EXPECT_EQ(server.Requests(), 2);
     EXPECT_FALSE(enabledDuringLaterFetch);
     EXPECT_EQ(Key(later, L"IconFile"), server.WideUrl("/red.ico"));
+    EXPECT_TRUE(f.Enabled());
+    EXPECT_FALSE(frmProgress::Instance().IsLoaded());
+}
+
+TEST_F(Restore, AFavoriteThatFailsInRestoreAllIsReportedAndTheRunGoesOn)
+{
+    const std::wstring file = Url(L"kept.url", m_shell32, L"13");
+    frmMain& f = Read();
+    // A favorite's key whose index lies outside 16 bits, before the kept one.
+    NodeCollection& nodes = f.tvwFavorites->Nodes();
+    (void)nodes.Add(treekeys::TopKey(), TreeRelationship::tvwChild, L"40000_", L"x", treekeys::kFolderImage);
+    const size_t reports = Reports(L"frmMain - UndoIcon");
+    const std::string info = ToAnsi(L"付加情報: 40000 ]");
+    const size_t infos = testsupport::Occurrences(testsupport::DebugLogBytes(), info);
+
+    EXPECT_EQ(ClickUndoWithShift(f, true), (std::vector<std::wstring>{kAskAll, L"アイコン復元に失敗"}));
+    EXPECT_EQ(Reports(L"frmMain - UndoIcon"), reports + 1);
+    EXPECT_EQ(testsupport::Occurrences(testsupport::DebugLogBytes(), info), infos + 1);
+    EXPECT_EQ(Key(file, L"IconIndex"), L"13");
     EXPECT_TRUE(f.Enabled());
     EXPECT_FALSE(frmProgress::Instance().IsLoaded());
 }
