@@ -94,9 +94,13 @@ void frmMain::CreateControls()
     AddLabel(lblEndHide);
     lblButtonHide.Move(240, 5550, 6975, 1455);
     AddLabel(lblButtonHide);
+    lblButtonHide.MouseDown = [this](const MouseEvent& e) { lblButtonHide_MouseDown(e); };
+    lblButtonHide.MouseMove = [this](const MouseEvent& e) { lblButtonHide_MouseMove(e); };
+    lblButtonHide.MouseUp = [this](const MouseEvent& e) { lblButtonHide_MouseUp(e); };
 
     // Above the lower cover, so that it stays usable while the picker is shown.
     CreateHotSpot(lblVersion, 6360, 6240, 615, 615);
+    lblVersion.Click = [this] { lblVersion_Click(); };
 }
 
 std::optional<LRESULT> frmMain::ChildNotify(NMHDR* nm)

@@ -66,6 +66,11 @@ public:
     void lblDown_Click();
     void lblUp_Click();
     void lblUndo_Click();
+    void lblVersion_Click();
+    // The cover over the lower hot spots drags the window as the bare background does.
+    void lblButtonHide_MouseDown(const platform::MouseEvent& e);
+    void lblButtonHide_MouseMove(const platform::MouseEvent& e);
+    void lblButtonHide_MouseUp(const platform::MouseEvent& e);
 
     // Where the message and progress windows go so that they lie over the tree: the window's place plus the
     // tree's, in 16-bit screen twips. A sum outside the 16 bits is held at the nearest end of the range.
@@ -80,6 +85,10 @@ protected:
     void Form_Load() override;
     void Form_Unload() override;
     std::optional<LRESULT> ChildNotify(NMHDR* nm) override;
+    // The bare background drags the window.
+    void Form_MouseDown(const platform::MouseEvent& e) override;
+    void Form_MouseMove(const platform::MouseEvent& e) override;
+    void Form_MouseUp(const platform::MouseEvent& e) override;
 
 private:
     friend struct frmMainTestAccess; // the tests reach the private procedures through it

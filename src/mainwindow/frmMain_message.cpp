@@ -8,22 +8,10 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 
 using namespace platform;
-
-namespace {
-
-// A sum of twips rounded half to even; beyond 16 bits it is held at the range's end, so that a window moved
-// far off the screen still gets its dialogs (off the screen with it) instead of failing the operation.
-int16_t ToDialogTwips(float sum)
-{
-    return RoundToInt16(std::clamp(static_cast<double>(sum), -32768.0, 32767.0));
-}
-
-} // namespace
 
 frmMain::DialogPlace frmMain::DialogPosition() const
 {
@@ -34,8 +22,10 @@ frmMain::DialogPlace frmMain::DialogPosition() const
     const float treeLeft = PixelsToTwipsX(tree.left);
     const float treeTop = PixelsToTwipsY(tree.top);
 
-    const int16_t iY = ToDialogTwips(Top() + treeTop);
-    const int16_t iX = ToDialogTwips(Left() + treeLeft);
+    // Beyond 16 bits a sum is held at the range's end, so that a window moved far off the screen still gets its
+    // dialogs (off the screen with it) instead of failing the operation.
+    const int16_t iY = RoundToInt16Clamped(Top() + treeTop);
+    const int16_t iX = RoundToInt16Clamped(Left() + treeLeft);
     return DialogPlace{iX, iY};
 }
 

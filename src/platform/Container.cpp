@@ -4,6 +4,8 @@
 #include "platform/Handle.h"
 #include "platform/Twips.h"
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -76,10 +78,13 @@ bool Container::OnMouseButton(UINT msg, POINT pt, WPARAM keys)
 {
     int16_t button = ButtonOf(msg);
     if (IsDown(msg)) {
-        Label* label = LabelAt(pt);
         bool dbl = msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
-        m_press = Press{true, label, dbl};
-        SetCapture(hWnd());
+        if (!m_press.active) {
+            m_press = Press{true, LabelAt(pt), dbl};
+            SetCapture(hWnd());
+        }
+        m_press.buttons |= button;
+        Label* label = m_press.label;
         MouseEvent e = MakeEvent(button, pt, label);
         if (label) {
             if (label->MouseDown) label->MouseDown(e);
@@ -91,6 +96,7 @@ bool Container::OnMouseButton(UINT msg, POINT pt, WPARAM keys)
         return true;
     }
 
+    m_press.buttons &= ~button;
     Press press = m_press;
     Label* target = press.active ? press.label : LabelAt(pt);
     if (!(keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
@@ -139,7 +145,26 @@ bool Container::OnSetCursor(POINT pt)
     return true;
 }
 
-void Container::OnCaptureLost() { m_press = Press{}; }
+void Container::OnCaptureLost()
+{
+    // Another window or the system took the mouse while a press held it: the press ends here as if its buttons
+    // were released (without a click), so that its target never waits for a release that goes elsewhere.
+    const Press press = std::exchange(m_press, Press{});
+    if (!press.active)
+        return;
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(hWnd(), &pt);
+    for (int16_t button : {vbLeftButton, vbRightButton, vbMiddleButton}) {
+        if (!(press.buttons & button))
+            continue;
+        MouseEvent e = MakeEvent(button, pt, press.label);
+        if (!press.label)
+            BackgroundMouseUp(e);
+        else if (press.label->MouseUp)
+            press.label->MouseUp(e);
+    }
+}
 
 bool Container::OnCommand(WPARAM wp, LPARAM lp, LRESULT& result)
 {

@@ -52,11 +52,13 @@ protected:
     void OnCaptureLost() override;
 
 private:
-    // Which target a press began on; it gets the moves and the release while a button is held.
+    // Which target a press began on: the window holds the mouse capture, and that target gets the moves, any
+    // further press and the releases until the last button is up or the capture is lost.
     struct Press {
         bool active = false;
         Label* label = nullptr; // nullptr: the background
         bool dblClick = false;
+        int16_t buttons = 0; // the buttons pressed on it and not yet released
     };
     [[nodiscard]] MouseEvent MakeEvent(int16_t button, POINT pt, const Label* on) const;
 

@@ -3,6 +3,7 @@
 
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <optional>
@@ -35,6 +36,11 @@ int16_t RoundToInt16(double value)
     if (r < INT16_MIN || r > INT16_MAX)
         Raise(errOverflow);
     return static_cast<int16_t>(r);
+}
+
+int16_t RoundToInt16Clamped(double value)
+{
+    return RoundToInt16(std::clamp(value, static_cast<double>(INT16_MIN), static_cast<double>(INT16_MAX)));
 }
 
 int32_t RoundToInt32(double value)

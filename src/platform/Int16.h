@@ -11,6 +11,8 @@ namespace platform {
 [[nodiscard]] int16_t ToInt16(long long value);
 // A real number rounded to the nearest whole number, a half to the even neighbour, as 16 bits.
 [[nodiscard]] int16_t RoundToInt16(double value);
+// The same rounding, a value beyond 16 bits held at the nearest end of the range instead of failing.
+[[nodiscard]] int16_t RoundToInt16Clamped(double value);
 // The same rounding into 32 bits (error 6 outside that range).
 [[nodiscard]] int32_t RoundToInt32(double value);
 

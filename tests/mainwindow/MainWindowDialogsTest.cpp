@@ -1,6 +1,7 @@
 // The main window's questions, the dialogs' place over its tree, and its shut-down, under the display.
 #include "MainFixture.h"
 #include "ProgressWatch.h"
+#include "MessageWait.h"
 
 #include "dialogs/frmMessage.h"
 #include "dialogs/frmProgress.h"
@@ -24,9 +25,12 @@
 using dialogs::frmMessage;
 using dialogs::frmProgress;
 using mainfixture::Centre;
+using mainfixture::ClickOn;
+using mainfixture::DuringWait;
 using mainfixture::FavoritesEnvironment;
 using mainfixture::LoadedMain;
 using mainfixture::Pump;
+using mainfixture::ScreenRect;
 
 namespace {
 
@@ -34,72 +38,6 @@ namespace {
     testing::AddGlobalTestEnvironment(new FavoritesEnvironment);
 
 size_t CountInLog(const std::string& text) { return testsupport::Occurrences(testsupport::DebugLogBytes(), text); }
-
-RECT ScreenRect(HWND hwnd)
-{
-    RECT rc{};
-    GetWindowRect(hwnd, &rc);
-    return rc;
-}
-
-// One action played into the message window's wait at the first timer tick, when the question is up; what the
-// windows looked like then is kept. A wait that the action does not end is broken after a while by hiding the
-// message window, which makes its focus request fail.
-class DuringWait {
-public:
-    explicit DuringWait(std::function<void()> action) : m_action(std::move(action))
-    {
-        s_current = this;
-        m_timer = SetTimer(nullptr, 0, 10, &Tick);
-    }
-    ~DuringWait()
-    {
-        KillTimer(nullptr, m_timer);
-        s_current = nullptr;
-    }
-    DuringWait(const DuringWait&) = delete;
-    DuringWait& operator=(const DuringWait&) = delete;
-
-    bool seen = false;
-    bool mainEnabled = true;
-    bool messageVisible = false;
-    RECT messageRect{};
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        if (s_current)
-            s_current->Step();
-    }
-    void Step()
-    {
-        HWND message = frmMessage::Instance().hWnd();
-        if (!seen) {
-            seen = true;
-            mainEnabled = IsWindowEnabled(frmMain::Instance().hWnd()) != FALSE;
-            messageVisible = IsWindowVisible(message) != FALSE;
-            messageRect = ScreenRect(message);
-            m_action();
-        } else if (++m_idle == 200) {
-            ShowWindow(message, SW_HIDE);
-        }
-    }
-
-    static inline DuringWait* s_current = nullptr;
-    std::function<void()> m_action;
-    int m_idle = 0;
-    UINT_PTR m_timer = 0;
-};
-
-void ClickOn(const platform::Label& label)
-{
-    POINT pt = Centre(label.ClientRect());
-    LPARAM lp = MAKELPARAM(pt.x, pt.y);
-    HWND hwnd = frmMessage::Instance().hWnd();
-    PostMessageA(hwnd, WM_MOUSEMOVE, 0, lp);
-    PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
-    PostMessageA(hwnd, WM_LBUTTONUP, 0, lp);
-}
 
 bool MainHasFocus(frmMain& f)
 {

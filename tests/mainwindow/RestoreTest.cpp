@@ -4,6 +4,7 @@
 #include "dialogs/frmMessage.h"
 #include "dialogs/frmProgress.h"
 #include "mainwindow/IconPixels.h"
+#include "mainwindow/MessageWait.h"
 #include "mainwindow/ProgressWatch.h"
 #include "mainwindow/TreeKeys.h"
 #include "platform/PictureLoader.h"
@@ -28,6 +29,7 @@ using namespace platform;
 using dialogs::frmMessage;
 using dialogs::frmProgress;
 using mainfixture::ClickLabel;
+using mainfixture::ClickOn;
 using mainfixture::Drawn;
 using mainfixture::FavoritesEnvironment;
 using mainfixture::IndexOf;
@@ -63,15 +65,6 @@ std::wstring Key(const std::wstring& file, const wchar_t* key)
     wchar_t value[512] = {};
     GetPrivateProfileStringW(L"InternetShortcut", key, L"<none>", value, 512, file.c_str());
     return value;
-}
-
-void PostClick(HWND hwnd, const Label& label)
-{
-    const POINT pt = mainfixture::Centre(label.ClientRect());
-    const LPARAM lp = MAKELPARAM(pt.x, pt.y);
-    PostMessageA(hwnd, WM_MOUSEMOVE, 0, lp);
-    PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
-    PostMessageA(hwnd, WM_LBUTTONUP, 0, lp);
 }
 
 // Answers every message that comes up while it lives, from the message window's own wait: a question with the
@@ -121,7 +114,7 @@ private:
         shown.push_back(text);
         mainEnabled = IsWindowEnabled(frmMain::Instance().hWnd()) != FALSE;
         const bool question = text.size() > 1 && text.back() == L'？';
-        PostClick(message.hWnd(), !question ? message.OKLabel() : m_yes ? message.YesLabel() : message.NoLabel());
+        ClickOn(!question ? message.OKLabel() : m_yes ? message.YesLabel() : message.NoLabel());
     }
 
     static inline Answers* s_current = nullptr;

@@ -28,6 +28,15 @@ TEST(Int16, RoundsHalfToEven)
     EXPECT_EQ(ErrorNumberOf([] { (void)RoundToInt16(32767.5); }), errOverflow);
 }
 
+TEST(Int16, ClampedRoundingHoldsAtTheRangeEnds)
+{
+    struct Case { double in; int16_t out; } cases[] = {
+        {2.5, 2}, {-1.5, -2}, {32767.5, 32767}, {40000, 32767}, {1e30, 32767}, {-32768.5, -32768}, {-40000, -32768},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(RoundToInt16Clamped(c.in), c.out) << c.in;
+}
+
 TEST(Int16, TextToInt16)
 {
     struct Case { const wchar_t* in; int16_t out; } cases[] = {
