@@ -28,17 +28,7 @@ std::string FitField(const std::wstring& text, size_t width)
 {
     std::wstring fitted = text.substr(0, width);
     fitted.resize(width, L' ');
-    std::string out;
-    out.reserve(width);
-    for (size_t i = 0; i < fitted.size();) {
-        bool pair = IS_HIGH_SURROGATE(fitted[i]) && i + 1 < fitted.size() && IS_LOW_SURROGATE(fitted[i + 1]);
-        size_t units = pair ? 2 : 1;
-        std::string bytes = platform::ToAnsi(std::wstring_view(fitted).substr(i, units));
-        if (out.size() + bytes.size() > width)
-            break;
-        out += bytes;
-        i += units;
-    }
+    std::string out = platform::ToAnsiWithin(fitted, width);
     out.resize(width, ' ');
     return out;
 }
@@ -143,12 +133,11 @@ bool CSimpleLog_::WriteData(const std::wstring& sData) noexcept
         if (m_lNumber == -1)
             ReadLastNumber();
         std::string entry = EntryRecord(m_lNumber + 1, sData);
-        std::string path = platform::ToAnsi(m_sFileName);
         // Windows refuses to write a read-only file even to an administrator; so does the log,
         // on every system, rather than rely on the file system's permissions.
         if (platform::IsReadOnlyFile(m_sFileName))
             return false;
-        platform::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE,
+        platform::FileHandle file(CreateFileW(m_sFileName.c_str(), GENERIC_WRITE,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file)
@@ -168,7 +157,7 @@ void CSimpleLog_::ReadLastNumber() noexcept
     try {
         // A short file leaves the rest of the preset "0" and blanks in place; an empty one reads as 0.
         char sNo[kNoWidth] = {'0', ' ', ' ', ' ', ' ', ' '};
-        platform::FileHandle file(CreateFileA(platform::ToAnsi(m_sFileName).c_str(), GENERIC_READ,
+        platform::FileHandle file(CreateFileW(m_sFileName.c_str(), GENERIC_READ,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file)

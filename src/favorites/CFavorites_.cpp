@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace favorites {
@@ -43,14 +44,22 @@ std::wstring CFavorites_::TempFolderPath()
     return folder + TempFolder();
 }
 
+std::wstring CFavorites_::IconLibraryFolder(const std::wstring& sWindowsFolder, const std::wstring& sSystemName)
+{
+    // The libraries lie on the Windows folder's own drive; a path without a drive root keeps "C:\".
+    std::wstring root = std::filesystem::path(sWindowsFolder).root_path().wstring();
+    if (root.empty() || root.back() != L'\\')
+        root = L"C:\\";
+    const std::wstring windowsName = platform::Folder(sWindowsFolder).Name();
+    return root + windowsName + L"\\" + sSystemName + L"\\";
+}
+
 void CFavorites_::PrepareSpecial()
 {
     try {
         platform::FileSystem fs;
-        const std::wstring windows = fs.GetSpecialFolder(0).Name();
-        const std::wstring system = fs.GetSpecialFolder(1).Name();
-        // The drive is always C:, whatever drive the Windows folder lies on.
-        const std::wstring libraries = L"C:\\" + windows + L"\\" + system + L"\\";
+        const std::wstring libraries =
+            IconLibraryFolder(fs.GetSpecialFolder(0).Path(), fs.GetSpecialFolder(1).Name());
         m_sURLDLL = libraries + L"url.dll";
         m_sShell32DLL = libraries + L"shell32.dll";
     } catch (...) {
@@ -65,10 +74,10 @@ std::wstring CFavorites_::GetFavoritesFolder()
         if (SHGetSpecialFolderLocation(nullptr, CSIDL_FAVORITES, &raw) != S_OK || !raw)
             return L"";
         ItemList list(raw);
-        char buffer[MAX_PATH] = {};
-        if (!SHGetPathFromIDListA(list.get(), buffer))
+        wchar_t buffer[MAX_PATH] = {};
+        if (!SHGetPathFromIDListW(list.get(), buffer))
             return L"";
-        return platform::FromAnsi(buffer);
+        return buffer;
     } catch (...) {
         diagnostics::ReportError(L"CFavorites_ - GetFavoritesFolder", L"");
         return L"";

@@ -5,7 +5,8 @@
 #include "platform/Picture.h"
 
 #include <cstdint>
-#include <set>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace platform { class Folder; }
@@ -46,6 +47,10 @@ public:
     {
         return sFavPath + L"\\..\\" + SaveFolder();
     }
+    // The folder of the icon libraries, with a final "\": the Windows folder's drive and name, then the
+    // system folder's name (D:\WINNT and system32 give D:\WINNT\system32\).
+    [[nodiscard]] static std::wstring IconLibraryFolder(const std::wstring& sWindowsFolder,
+                                                        const std::wstring& sSystemName);
 
 private:
     friend struct CFavoritesTestAccess; // the tests reach the private readers through it
@@ -57,20 +62,29 @@ private:
                              const std::wstring& sDefault, const std::wstring& sRaw);
     std::wstring TrimData(const std::wstring& sValue, const std::wstring& sDefault);
     int16_t GetFavoriteNum(platform::Folder& oFolder);
+    // The shortcut's "IconIndex" as a number; one that does not convert is reported for the folder `sPath`
+    // and reads as 0.
+    int16_t IconIndexOf(const std::wstring& sShortcut, const std::wstring& sPath);
     bool GetFavoriteData(const std::wstring& sPath, platform::Folder& oFolder, FavoriteArray& tFavorites,
                          int16_t& iNext);
-    // The name a shortcut's fetched icon is stored under, unique among the fetches of one reading.
-    std::wstring ReadingFetchName(const std::wstring& sFileName) const;
+    // The name a fetched icon is stored under: `sFileName`, or the next free "(n)" after it while another
+    // shortcut's fetch of this run holds that name. `sShortcut` is the shortcut the icon belongs to.
+    std::wstring FetchName(const std::wstring& sFileName, const std::wstring& sShortcut) const;
+    // Fetches the icon at `sURL` for the shortcut `sShortcut` under a name of its own, from `sFileName`.
+    std::wstring FetchOwnIcon(const std::wstring& sURL, const std::wstring& sFileName, const std::wstring& sShortcut);
     bool CheckFileExist(const std::wstring& sFolderPath, const std::wstring& sFileName);
     // Copies "IconFile" and "IconIndex" into "OriginalIcon" and "OriginalIndex" while nothing is kept.
     void KeepOriginalIcon(const std::wstring& sShortcut);
+    // The kept "OriginalIcon": none while it is absent or "-1", "" when a save kept an empty icon.
+    std::optional<std::wstring> ReadKeptIcon(const std::wstring& sShortcut);
     void PrepareSpecial();
 
     std::wstring m_sIconPath;
     int16_t m_iFavoriteNum = 0;
     std::wstring m_sURLDLL;
     std::wstring m_sShell32DLL;
-    std::set<std::wstring> m_fetchedNames; // upper-cased names fetched during the current reading
+    // Upper-cased names of the icons fetched during this run, each with the shortcut it belongs to.
+    std::map<std::wstring, std::wstring> m_fetchedNames;
 };
 
 } // namespace favorites

@@ -13,29 +13,41 @@
 
 namespace favorites {
 
-std::wstring CFavorites_::ReadingFetchName(const std::wstring& sFileName) const
+std::wstring CFavorites_::FetchName(const std::wstring& sFileName, const std::wstring& sShortcut) const
 {
     // Same-named shortcuts of different folders would share one temporary file, so every later one
-    // takes the next free "(n)": News.url, News.url(2), News.url(3) ...
+    // takes the next free "(n)": News.url, News.url(2), News.url(3) ... A shortcut fetched again keeps its own.
+    const std::wstring owner = platform::UpperFileName(sShortcut);
     std::wstring name = sFileName;
-    for (int n = 2; m_fetchedNames.count(platform::UpperFileName(name)) != 0; ++n)
+    for (int n = 2;; ++n) {
+        const auto taken = m_fetchedNames.find(platform::UpperFileName(name));
+        if (taken == m_fetchedNames.end() || taken->second == owner)
+            return name;
         name = sFileName + L"(" + std::to_wstring(n) + L")";
-    return name;
+    }
+}
+
+std::wstring CFavorites_::FetchOwnIcon(const std::wstring& sURL, const std::wstring& sFileName,
+                                       const std::wstring& sShortcut)
+{
+    const std::wstring name = FetchName(sFileName, sShortcut);
+    std::wstring fetched = GetPicFromURL(sURL, name);
+    if (!fetched.empty())
+        m_fetchedNames[platform::UpperFileName(name)] = platform::UpperFileName(sShortcut);
+    return fetched;
 }
 
 platform::PicturePtr CFavorites_::GetIconPicture(const std::wstring& sPath, const std::wstring& sFileName)
 {
     std::wstring fetched;
     try {
-        const std::wstring value =
-            ReadIconIni(sPath + L"\\" + sFileName, kSection, L"IconFile", L"", L"False");
+        const std::wstring shortcut = sPath + L"\\" + sFileName;
+        const std::wstring value = ReadIconIni(shortcut, kSection, L"IconFile", L"", L"False");
         // The web test comes first, so a web address that holds ".dll" is fetched all the same.
         if (platform::Contains(value, L"https://") || platform::Contains(value, L"http://")) {
-            const std::wstring name = ReadingFetchName(sFileName);
-            fetched = GetPicFromURL(value, name);
+            fetched = FetchOwnIcon(value, sFileName, shortcut);
             if (fetched.empty())
                 return nullptr;
-            m_fetchedNames.insert(platform::UpperFileName(name));
             platform::PicturePtr picture = platform::LoadPicture(fetched, platform::vbLPDefault);
             m_sIconPath = fetched;
             return picture;
@@ -57,8 +69,7 @@ std::wstring CFavorites_::GetPicFromURL(const std::wstring& sURL, const std::wst
 {
     try {
         const std::wstring destination = TempFolderPath() + L"\\" + sFileName + L".ico";
-        const HRESULT result = URLDownloadToFileA(nullptr, platform::ToAnsi(sURL).c_str(),
-                                                  platform::ToAnsi(destination).c_str(), 0, nullptr);
+        const HRESULT result = URLDownloadToFileW(nullptr, sURL.c_str(), destination.c_str(), 0, nullptr);
         // The download held the thread; let the windows repaint whatever came of it.
         platform::DoEvents();
         return result == S_OK ? destination : L"";

@@ -14,8 +14,25 @@ namespace favorites {
 
 namespace {
 
-// The profile buffer; the platform keeps one byte of it for the final NUL.
-constexpr DWORD kIniBufferBytes = 255;
+// The profile buffer, in bytes of the ANSI code page; the platform keeps one byte of it for the final NUL.
+constexpr size_t kIniBufferBytes = 255;
+// Wide characters enough for every value whose ANSI form fills the byte buffer, whatever it holds.
+constexpr DWORD kIniWideChars = 1024;
+
+// One profile value as the byte buffer holds it: at most 254 bytes of its ANSI form, NULs after them.
+// The name and the texts cross in the wide form, so that a file of any name is found; the value is
+// counted in ANSI bytes, which the utility's limits are given in. Returns that count.
+size_t ReadProfileBytes(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
+                        const std::wstring& sDefault, std::string& buffer)
+{
+    std::wstring wide(kIniWideChars, L'\0');
+    const DWORD n = GetPrivateProfileStringW(sSection.c_str(), sKey.c_str(), sDefault.c_str(), wide.data(),
+                                             kIniWideChars, sFileName.c_str());
+    const std::string bytes = platform::ToAnsiWithin(std::wstring_view(wide).substr(0, n), kIniBufferBytes - 1);
+    buffer.assign(kIniBufferBytes, '\0');
+    buffer.replace(0, bytes.size(), bytes);
+    return bytes.size();
+}
 
 // A text read as a Boolean: "True" or "False" in any case, or a number (nonzero is true); else error 13.
 bool ReadsAsTrue(const std::wstring& text)
@@ -35,10 +52,8 @@ std::wstring CFavorites_::ReadIconIni(const std::wstring& sFileName, const std::
                                       const std::wstring& sRaw)
 {
     try {
-        std::string buffer(kIniBufferBytes, '\0');
-        const DWORD n = GetPrivateProfileStringA(platform::ToAnsi(sSection).c_str(), platform::ToAnsi(sKey).c_str(),
-                                                 platform::ToAnsi(sDefault).c_str(), buffer.data(), kIniBufferBytes,
-                                                 platform::ToAnsi(sFileName).c_str());
+        std::string buffer;
+        const size_t n = ReadProfileBytes(sFileName, sSection, sKey, sDefault, buffer);
         // An empty value gives the caller's default exactly as passed.
         if (n < 1)
             return sDefault;
@@ -79,12 +94,24 @@ bool CFavorites_::PutIconIni(const std::wstring& sFileName, const std::wstring& 
         // file is refused here as well, since not every file system beneath Wine refuses it.
         if (platform::IsReadOnlyFile(sFileName))
             return false;
-        return WritePrivateProfileStringA(platform::ToAnsi(sSection).c_str(), platform::ToAnsi(sKey).c_str(),
-                                          platform::ToAnsi(sStr).c_str(), platform::ToAnsi(sFileName).c_str()) != 0;
+        // The wide form writes the file back in the code page it was read in, so its text stays ANSI.
+        return WritePrivateProfileStringW(sSection.c_str(), sKey.c_str(), sStr.c_str(), sFileName.c_str()) != 0;
     } catch (...) {
         diagnostics::ReportError(L"CFavorites_ - PutIconIni", platform::CurrentError().description);
         return false;
     }
+}
+
+std::optional<std::wstring> CFavorites_::ReadKeptIcon(const std::wstring& sShortcut)
+{
+    // A key present but empty is the only read that gives no byte at all; an absent key gives the "-1".
+    std::string buffer;
+    if (ReadProfileBytes(sShortcut, kSection, L"OriginalIcon", L"-1", buffer) == 0)
+        return std::wstring();
+    const std::wstring kept = ReadIconIni(sShortcut, kSection, L"OriginalIcon", L"-1", L"False");
+    if (kept == L"-1")
+        return std::nullopt;
+    return kept;
 }
 
 } // namespace favorites

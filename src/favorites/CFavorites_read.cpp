@@ -22,7 +22,6 @@ bool CFavorites_::GetFavorites(const std::wstring& sFavPath, FavoriteArray& tFav
             platform::Raise(platform::errSubscript);
         tFavorites.assign(static_cast<size_t>(n), FavoriteData{});
         m_iFavoriteNum = n;
-        m_fetchedNames.clear();
         dialogs::frmProgress::Instance().SetProgress(platform::Add16(n, 1));
         int16_t iNext = 0;
         (void)GetFavoriteData(sFavPath, folder, tFavorites, iNext);
@@ -30,6 +29,18 @@ bool CFavorites_::GetFavorites(const std::wstring& sFavPath, FavoriteArray& tFav
     } catch (...) {
         diagnostics::ReportError(L"CFavorites_ - GetFavorites", L"");
         return false;
+    }
+}
+
+int16_t CFavorites_::IconIndexOf(const std::wstring& sShortcut, const std::wstring& sPath)
+{
+    try {
+        return platform::TextToInt16(ReadIconIni(sShortcut, kSection, L"IconIndex", L"0", L"False"));
+    } catch (...) {
+        // Reported as a failure of the folder, but the shortcut is still read, with icon 0, and so
+        // are the ones after it.
+        diagnostics::ReportError(L"CFavorites_ - GetFavoriteData", sPath);
+        return 0;
     }
 }
 
@@ -64,8 +75,9 @@ bool CFavorites_::GetFavoriteData(const std::wstring& sPath, platform::Folder& o
             record.pBefore = GetIconPicture(sPath, name);
             record.sIconFile = m_sIconPath;
             record.sSubFolder = platform::ReplaceAll(sPath, GetFavoritesFolder(), L"");
+            record.sFileName = name;
             const std::wstring shortcut = sPath + L"\\" + name;
-            record.iIconIndex = platform::TextToInt16(ReadIconIni(shortcut, kSection, L"IconIndex", L"0", L"False"));
+            record.iIconIndex = IconIndexOf(shortcut, sPath);
             record.sURL = ReadIconIni(shortcut, kSection, L"URL", L"", L"False");
             iNext = platform::Add16(iNext, 1);
             dialogs::frmProgress::Instance().AddProgress();

@@ -16,16 +16,18 @@ namespace favorites {
 
 namespace {
 
-// The shortcut file a record was read from, below the Favorites folder `sFavPath`.
+// The shortcut file a record was read from, below the Favorites folder `sFavPath`: its own file name,
+// which "a.url.url" or "a.url.txt" would not give back from the favorite's name.
 std::wstring ShortcutOf(const std::wstring& sFavPath, const FavoriteData& tFav)
 {
-    return sFavPath + tFav.sSubFolder + L"\\" + ShortcutFileName(tFav.sFavoriteName);
+    const std::wstring name = tFav.sFileName.empty() ? ShortcutFileName(tFav.sFavoriteName) : tFav.sFileName;
+    return sFavPath + tFav.sSubFolder + L"\\" + name;
 }
 
 // A shortcut deleted since the reading would otherwise come back as a file of icon keys only.
 void RequireShortcut(const std::wstring& sShortcut)
 {
-    const DWORD attributes = GetFileAttributesA(platform::ToAnsi(sShortcut).c_str());
+    const DWORD attributes = GetFileAttributesW(sShortcut.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         platform::Raise(platform::errFileNotFound);
 }
@@ -40,7 +42,7 @@ struct FileIdentity {
 // False when the file cannot be opened (it is missing, or locked, and the copy will say so).
 bool IdentityOf(const std::wstring& path, FileIdentity& identity)
 {
-    platform::FileHandle file(CreateFileA(platform::ToAnsi(path).c_str(), FILE_READ_ATTRIBUTES,
+    platform::FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
@@ -66,7 +68,7 @@ void CopyIconFile(const std::wstring& source, const std::wstring& destination)
     // A read-only copy is not replaced, whatever the file system underneath would allow.
     if (platform::IsReadOnlyFile(destination))
         platform::Raise(platform::errPermissionDenied);
-    if (!CopyFileA(platform::ToAnsi(source).c_str(), platform::ToAnsi(destination).c_str(), FALSE))
+    if (!CopyFileW(source.c_str(), destination.c_str(), FALSE))
         platform::RaiseLastError();
 }
 
@@ -74,8 +76,8 @@ void CopyIconFile(const std::wstring& source, const std::wstring& destination)
 
 void CFavorites_::KeepOriginalIcon(const std::wstring& sShortcut)
 {
-    // "-1" stands for nothing kept yet; so do an absent and an empty value, which read as the default.
-    if (ReadIconIni(sShortcut, kSection, L"OriginalIcon", L"-1", L"False") != L"-1")
+    // Once kept, the icon stays, also an empty one: the shortcut then had no icon of its own.
+    if (ReadKeptIcon(sShortcut))
         return;
     PutIconIni(sShortcut, kSection, L"OriginalIcon", ReadIconIni(sShortcut, kSection, L"IconFile", L"", L"False"));
     PutIconIni(sShortcut, kSection, L"OriginalIndex", ReadIconIni(sShortcut, kSection, L"IconIndex", L"", L"False"));
@@ -84,10 +86,13 @@ void CFavorites_::KeepOriginalIcon(const std::wstring& sShortcut)
 bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
 {
     std::wstring info;
+    bool refused = false;
     try {
         const std::wstring shortcut = ShortcutOf(sFavPath, tFav);
         info = shortcut;
+        refused = true;
         RequireShortcut(shortcut);
+        refused = false;
 
         info = SavePath(sFavPath) + tFav.sSubFolder;
         {
@@ -106,7 +111,11 @@ bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
         tFav.sIconFile = destination;
         return true;
     } catch (...) {
-        ReportPathError(L"CFavorites_ - SaveIcon", info);
+        // A shortcut that is gone says nothing about the length of a path.
+        if (refused)
+            diagnostics::ReportError(L"CFavorites_ - SaveIcon", info);
+        else
+            ReportPathError(L"CFavorites_ - SaveIcon", info);
         return false;
     }
 }
@@ -139,12 +148,18 @@ bool CFavorites_::RestoreIcon(FavoriteData& tFav)
         RequireShortcut(shortcut);
         info.clear();
 
-        const std::wstring keptFile = ReadIconIni(shortcut, kSection, L"OriginalIcon", m_sURLDLL, L"False");
-        const std::wstring keptNumber = ReadIconIni(shortcut, kSection, L"OriginalIndex", L"0", L"False");
+        // Nothing kept: the shortcut still has the icon it had before this program.
+        const std::optional<std::wstring> kept = ReadKeptIcon(shortcut);
+        if (!kept)
+            return true;
+        const std::wstring& keptFile = *kept;
+        // A kept empty icon gives back empty keys; the favorite then shows the default icon again.
+        const std::wstring keptNumber =
+            ReadIconIni(shortcut, kSection, L"OriginalIndex", keptFile.empty() ? L"" : L"0", L"False");
 
         if (platform::Contains(keptFile, L"https://") || platform::Contains(keptFile, L"http://")) {
             // A failed fetch gives "", which loads as no picture; a fetched page that is no picture ends here.
-            const std::wstring fetched = GetPicFromURL(keptFile, tFav.sFavoriteName);
+            const std::wstring fetched = FetchOwnIcon(keptFile, tFav.sFavoriteName, shortcut);
             tFav.pBefore = platform::LoadPicture(fetched, platform::vbLPColor);
             tFav.sIconFile = fetched;
         } else if (!keptFile.empty() && !platform::Contains(keptFile, L".dll")) {
@@ -156,10 +171,11 @@ bool CFavorites_::RestoreIcon(FavoriteData& tFav)
             }
             tFav.sIconFile = keptFile;
         } else {
-            // An icon library: the main window draws it.
-            tFav.sIconFile = keptFile;
+            // An icon library, or no icon of its own (the default one, as the reading gives it): the main
+            // window draws it.
+            tFav.sIconFile = keptFile.empty() ? m_sURLDLL : keptFile;
         }
-        tFav.iIconIndex = platform::TextToInt16(keptNumber);
+        tFav.iIconIndex = keptNumber.empty() ? int16_t{0} : platform::TextToInt16(keptNumber);
 
         // The address itself goes back, not the fetched copy.
         PutIconIni(shortcut, kSection, L"IconFile", keptFile);

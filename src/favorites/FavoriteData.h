@@ -18,6 +18,8 @@ struct FavoriteData {
     std::wstring sSubFolder;      // "" at the top, otherwise "\" and the folder names joined by "\"
     int16_t iIconIndex = 0;       // the icon's number inside an icon library
     std::wstring sURL;            // the shortcut's "URL"
+    // The shortcut's own file name, which the favorite's name does not always give back ("a.url.url").
+    std::wstring sFileName;
 };
 
 // Zero-based; sized by the reading to the number of all files under the Favorites folder.

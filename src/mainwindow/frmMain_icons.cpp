@@ -14,7 +14,7 @@ using namespace platform;
 
 namespace {
 
-// ExtractIconA answers 1 for a file that is no icon source; that is no handle to destroy.
+// ExtractIconW answers 1 for a file that is no icon source; that is no handle to destroy.
 [[nodiscard]] IconHandle OwnedIcon(HICON icon)
 {
     return IconHandle(reinterpret_cast<INT_PTR>(icon) > 1 ? icon : nullptr);
@@ -26,7 +26,7 @@ bool frmMain::PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lI
 {
     try {
         const HICON extracted
-            = ExtractIconA(platform::Instance(), ToAnsi(sFileName).c_str(), static_cast<UINT>(lIndex));
+            = ExtractIconW(platform::Instance(), sFileName.c_str(), static_cast<UINT>(lIndex));
         IconHandle icon = OwnedIcon(extracted);
         picTemp.SetAutoRedraw(true);
         // A missing icon draws nothing, leaving the box as it was.

@@ -60,9 +60,10 @@ void frmMain::tvwFavorites_DblClick()
         // A folder opens nothing; the tree's own expanding or collapsing stays as it is.
         if (!index)
             return;
-        const std::string url = ToAnsi(FavoriteAt(m_tFavorites, *index).sURL);
-        // Whatever the shell answers, the user is not told.
-        ShellExecuteA(hWnd(), "open", url.c_str(), "", "", SW_SHOWNORMAL);
+        // The address crosses wide like a file name, since it may name a local file. Whatever the shell
+        // answers, the user is not told.
+        const std::wstring url = FavoriteAt(m_tFavorites, *index).sURL;
+        ShellExecuteW(hWnd(), L"open", url.c_str(), L"", L"", SW_SHOWNORMAL);
     } catch (...) {
         diagnostics::ReportError(L"frmMain - tvwFavorites_DblClick", sKey);
     }

@@ -2,15 +2,30 @@
 #include "platform/App.h"
 
 #include "platform/Handle.h"
-#include "platform/Text.h"
 
 namespace platform {
 
+namespace {
+
+// The program's own file; a long path is taken whole, however deep the folder it was copied into.
+std::wstring ProgramFile()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+} // namespace
+
 std::wstring ProgramFolder()
 {
-    char path[MAX_PATH * 2] = {};
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof(path));
-    std::wstring full = FromAnsi(std::string_view(path, n));
+    std::wstring full = ProgramFile();
     size_t slash = full.find_last_of(L'\\');
     if (slash == std::wstring::npos)
         return full;
@@ -29,12 +44,10 @@ bool PrevInstance()
     static KernelHandle mutex;
     if (!answered) {
         // Named after the program's file so that each build of the program is a program of its own.
-        char path[MAX_PATH * 2] = {};
-        GetModuleFileNameA(nullptr, path, sizeof(path));
-        std::string name = "Local\\yurapento.single.";
-        for (const char* p = path; *p; ++p)
-            name += (*p == '\\') ? '/' : *p;
-        mutex.reset(CreateMutexA(nullptr, FALSE, name.c_str()));
+        std::wstring name = L"Local\\yurapento.single.";
+        for (wchar_t c : ProgramFile())
+            name += (c == L'\\') ? L'/' : c;
+        mutex.reset(CreateMutexW(nullptr, FALSE, name.c_str()));
         previous = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
         answered = true;
     }

@@ -1,9 +1,8 @@
-// Folder tests, creation, sorted snapshot listings and plain deletion over the ANSI Win32 functions.
+// Folder tests, creation, sorted snapshot listings and plain deletion over the wide Win32 functions.
 #include "platform/FileSystem.h"
 
 #include "platform/Error.h"
 #include "platform/Handle.h"
-#include "platform/Text.h"
 
 #include <windows.h>
 
@@ -26,27 +25,26 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
 // The absolute path the system makes of `path`, without a final "\" except at a drive's root.
 std::wstring FullPath(const std::wstring& path)
 {
-    std::string ansi = ToAnsi(path);
-    DWORD n = GetFullPathNameA(ansi.c_str(), 0, nullptr, nullptr);
+    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (n == 0)
         RaiseLastError();
-    std::string full(n, '\0');
-    n = GetFullPathNameA(ansi.c_str(), n, full.data(), nullptr);
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
     if (n == 0)
         RaiseLastError();
     full.resize(n);
-    while (full.size() > 3 && full.back() == '\\')
+    while (full.size() > 3 && full.back() == L'\\')
         full.pop_back();
-    return FromAnsi(full);
+    return full;
 }
 
-DWORD Attributes(const std::wstring& path) { return GetFileAttributesA(ToAnsi(path).c_str()); }
+DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
 
 // Every entry directly in `folder` that is (or is not) a folder, sorted in the listing order.
 std::vector<std::wstring> ListNames(const std::wstring& folder, bool wantFolders)
 {
-    WIN32_FIND_DATAA data{};
-    FindHandle find(FindFirstFileA(ToAnsi(JoinPath(folder, L"*")).c_str(), &data));
+    WIN32_FIND_DATAW data{};
+    FindHandle find(FindFirstFileW(JoinPath(folder, L"*").c_str(), &data));
     if (!find) {
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES)
@@ -55,13 +53,13 @@ std::vector<std::wstring> ListNames(const std::wstring& folder, bool wantFolders
     }
     std::vector<std::wstring> names;
     do {
-        std::string_view name = data.cFileName;
-        if (name == "." || name == "..")
+        std::wstring_view name = data.cFileName;
+        if (name == L"." || name == L"..")
             continue;
         bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (isFolder == wantFolders)
-            names.push_back(FromAnsi(name));
-    } while (FindNextFileA(find.get(), &data));
+            names.emplace_back(name);
+    } while (FindNextFileW(find.get(), &data));
     DWORD code = GetLastError();
     if (code != ERROR_NO_MORE_FILES)
         RaiseWin32(code);
@@ -88,7 +86,7 @@ void DeletePlainFile(const std::wstring& path)
     // Not forced: a read-only file stays, whatever the file system underneath would allow.
     if (attributes & FILE_ATTRIBUTE_READONLY)
         Raise(errPermissionDenied);
-    if (!DeleteFileA(ToAnsi(path).c_str()))
+    if (!DeleteFileW(path.c_str()))
         RaiseLastError();
 }
 
@@ -103,7 +101,7 @@ void DeleteTree(const std::wstring& path)
         DeletePlainFile(JoinPath(path, name));
     for (const auto& name : ListNames(path, true))
         DeleteTree(JoinPath(path, name));
-    if (!RemoveDirectoryA(ToAnsi(path).c_str()))
+    if (!RemoveDirectoryW(path.c_str()))
         RaiseLastError();
 }
 
@@ -151,7 +149,7 @@ bool FileSystem::FolderExists(const std::wstring& path) const
 
 Folder FileSystem::CreateFolder(const std::wstring& path) const
 {
-    if (!CreateDirectoryA(ToAnsi(path).c_str(), nullptr))
+    if (!CreateDirectoryW(path.c_str(), nullptr))
         RaiseLastError();
     return Folder(FullPath(path));
 }
@@ -165,16 +163,16 @@ Folder FileSystem::GetFolder(const std::wstring& path) const
 
 Folder FileSystem::GetSpecialFolder(int which) const
 {
-    char buffer[MAX_PATH + 1] = {};
+    wchar_t buffer[MAX_PATH + 1] = {};
     UINT n = 0;
     switch (which) {
-    case 0: n = GetWindowsDirectoryA(buffer, sizeof(buffer)); break;
-    case 1: n = GetSystemDirectoryA(buffer, sizeof(buffer)); break;
+    case 0: n = GetWindowsDirectoryW(buffer, MAX_PATH + 1); break;
+    case 1: n = GetSystemDirectoryW(buffer, MAX_PATH + 1); break;
     default: Raise(errInvalidArgument);
     }
-    if (n == 0 || n >= sizeof(buffer))
+    if (n == 0 || n > MAX_PATH)
         RaiseLastError();
-    return Folder(FullPath(FromAnsi(std::string_view(buffer, n))));
+    return Folder(FullPath(std::wstring(buffer, n)));
 }
 
 void FileSystem::DeleteFileAt(const std::wstring& path) const { DeletePlainFile(path); }

@@ -17,9 +17,9 @@ namespace {
 // Anything larger is no picture this program deals with, and is not read into memory.
 constexpr LONGLONG kMaxFileBytes = 64LL * 1024 * 1024;
 
-std::vector<uint8_t> ReadWholeFile(const std::string& ansiPath)
+std::vector<uint8_t> ReadWholeFile(const std::wstring& path)
 {
-    FileHandle file(CreateFileA(ansiPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         DWORD code = GetLastError();
@@ -127,10 +127,10 @@ PicturePtr IconFromFile(std::vector<uint8_t>& bytes, int colourDepth)
     return Picture::FromIcon(std::move(icon));
 }
 
-PicturePtr BitmapFromFile(const std::string& ansiPath)
+PicturePtr BitmapFromFile(const std::wstring& path)
 {
     BitmapHandle bitmap(static_cast<HBITMAP>(
-        LoadImageA(nullptr, ansiPath.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     if (!bitmap)
         Raise(errInvalidPicture);
     return Picture::FromBitmap(std::move(bitmap));
@@ -144,10 +144,10 @@ PicturePtr LoadPicture(std::wstring_view path, int colourDepth)
         Raise(errInvalidArgument);
     if (path.empty())
         return nullptr;
-    std::string ansiPath = ToAnsi(path);
-    std::vector<uint8_t> bytes = ReadWholeFile(ansiPath);
+    const std::wstring widePath(path);
+    std::vector<uint8_t> bytes = ReadWholeFile(widePath);
     if (bytes.size() >= 2 + sizeof(BITMAPFILEHEADER) && bytes[0] == 'B' && bytes[1] == 'M')
-        return BitmapFromFile(ansiPath);
+        return BitmapFromFile(widePath);
     return IconFromFile(bytes, colourDepth);
 }
 

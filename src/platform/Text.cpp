@@ -15,6 +15,21 @@ std::string ToAnsi(std::wstring_view text)
     return out;
 }
 
+std::string ToAnsiWithin(std::wstring_view text, size_t maxBytes)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const bool pair = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() && IS_LOW_SURROGATE(text[i + 1]);
+        const size_t units = pair ? 2 : 1;
+        const std::string bytes = ToAnsi(text.substr(i, units));
+        if (out.size() + bytes.size() > maxBytes)
+            break;
+        out += bytes;
+        i += units;
+    }
+    return out;
+}
+
 std::wstring FromAnsi(std::string_view bytes)
 {
     if (bytes.empty())

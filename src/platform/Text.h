@@ -1,6 +1,7 @@
 // Conversion between the program's wide strings and the ANSI code page at the Windows API boundary.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,9 @@ namespace platform {
 
 // Wide text in the system's ANSI code page (CP_ACP); a character the code page lacks becomes "?".
 [[nodiscard]] std::string ToAnsi(std::wstring_view text);
+// The text in the ANSI code page, cut to at most `maxBytes` bytes: where the limits of the utility count
+// bytes (a profile value, a log field) they count them here, and a character the cut would halve is left out.
+[[nodiscard]] std::string ToAnsiWithin(std::wstring_view text, size_t maxBytes);
 // ANSI bytes in the system's code page as wide text.
 [[nodiscard]] std::wstring FromAnsi(std::string_view bytes);
 

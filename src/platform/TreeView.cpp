@@ -120,18 +120,19 @@ Node& NodeCollection::Add(std::optional<std::wstring_view> relative, TreeRelatio
     }
 
     auto node = std::make_unique<Node>(m_tree, nullptr, ownKey, std::wstring(text), std::wstring(imageKey));
-    std::string ansiText = ToAnsi(text);
-    TVINSERTSTRUCTA insert{};
+    // Wide, so that a name the ANSI code page lacks (Hangul, an accented letter) shows as it is.
+    std::wstring wideText(text);
+    TVINSERTSTRUCTW insert{};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-    insert.item.pszText = ansiText.data();
+    insert.item.pszText = wideText.data();
     // The picture is resolved from the key at every paint, so a key added again shows its new image.
     insert.item.iImage = I_IMAGECALLBACK;
     insert.item.iSelectedImage = I_IMAGECALLBACK;
     insert.item.lParam = reinterpret_cast<LPARAM>(node.get());
     auto item = reinterpret_cast<HTREEITEM>(
-        SendMessageA(m_tree.Hwnd(), TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+        SendMessageW(m_tree.Hwnd(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     if (!item)
         Raise(errOutOfMemory);
 

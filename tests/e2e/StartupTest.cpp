@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -336,6 +337,43 @@ TEST_F(FixtureTest, AMissingSaveFolderAtShutDownIsReportedOnceAndTheProgramStill
     ASSERT_TRUE(program.EndsWithin(20000));
     EXPECT_EQ(program.ExitCode(), 0u);
     EXPECT_EQ(CountInLog("frmMain - Form_Unload"), reports + 1);
+}
+
+// Names the ANSI code page lacks: start-up reads them without a notice, the save folder mirrors their folders,
+// and the shut-down's pruning keeps the saved icons whose shortcuts are there.
+TEST_F(FixtureTest, NamesOutsideTheCodePageAreMirroredAndKept)
+{
+    const std::wstring cafe = L"Caf\u00e9";
+    const std::wstring hangul = L"\ud55c\uad6d\uc5b4";
+    const std::wstring creme = L"Cr\u00e8me br\u00fbl\u00e9e";
+    tree.WriteUrl(L"Favorites\\" + cafe + L"\\" + hangul + L".url", {L"URL=http://127.0.0.1/a"});
+    tree.WriteUrl(L"Favorites\\" + hangul + L"\\" + cafe + L".url", {L"URL=http://127.0.0.1/b"});
+    tree.WriteUrl(L"Favorites\\" + creme + L".url", {L"URL=http://127.0.0.1/c"});
+    const std::vector<std::wstring> saved = {
+        tree.Path(L"SavedIEIcon\\" + cafe + L"\\" + hangul + L".ico"),
+        tree.Path(L"SavedIEIcon\\" + hangul + L"\\" + cafe + L".ico"),
+        tree.Path(L"SavedIEIcon\\" + creme + L".ico"),
+    };
+    const size_t reports = CountInLog(platform::ToAnsi(L"関数でエラー発生"));
+    Redirect();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    HWND main = program.WaitForWindow(20000);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(FindDialog(program.Id(), false), nullptr); // no notice
+    EXPECT_TRUE(std::filesystem::is_directory(tree.Path(L"SavedIEIcon\\" + cafe)));
+    EXPECT_TRUE(std::filesystem::is_directory(tree.Path(L"SavedIEIcon\\" + hangul)));
+    // Icons saved beside their shortcuts, as a save would leave them.
+    for (const auto& path : saved)
+        testsupport::WriteBytes(path, "x");
+
+    ClickCloseMark(main);
+    ASSERT_TRUE(program.EndsWithin(20000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+    for (const auto& path : saved)
+        EXPECT_TRUE(std::filesystem::exists(path)) << platform::ToAnsi(path);
+    EXPECT_EQ(CountInLog(platform::ToAnsi(L"関数でエラー発生")), reports);
 }
 
 } // namespace

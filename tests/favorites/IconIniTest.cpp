@@ -1,6 +1,7 @@
 // Reading and writing shortcut keys through the real profile functions, over files in code page 932.
 #include "favorites/CFavorites_.h"
 
+#include "platform/Text.h"
 #include "support/DebugLog.h"
 #include "support/StoreAccess.h"
 #include "support/TempTree.h"
@@ -128,6 +129,22 @@ TEST(IconIni, PutReplacesOneValueAndKeepsTheRest)
     EXPECT_NE(bytes.find("OriginalIndex=\r\n"), std::string::npos);
     EXPECT_EQ(CFavoritesTestAccess::ReadIconIni(store, path, L"OriginalIcon", L"-1"), L"a.ico");
     EXPECT_EQ(CFavoritesTestAccess::ReadIconIni(store, path, L"OriginalIndex", L"0"), L"0");
+}
+
+// The wide profile functions leave an ANSI file in its code page: every other line comes back byte for byte.
+TEST(IconIni, WritesLeaveTheFilesCodePageBytes)
+{
+    TempTree tree;
+    CFavorites_ store;
+    const std::wstring text = L"[DEFAULT]\r\nBASEURL=http://例え.jp/ﾃｽﾄ\r\n[InternetShortcut]\r\nURL=http://例え.jp/①\r\n"
+                              L"IconFile=C:\\旧\\表.ico\r\nIconIndex=1\r\n[InternetShortcut.W]\r\nURL=+ZYtB-\r\n";
+    const std::wstring path = tree.WriteText(L"Caf\u00e9 \ud55c\\ソ表.url", text);
+    EXPECT_EQ(CFavoritesTestAccess::ReadIconIni(store, path, L"URL", L""), L"http://例え.jp/①");
+    EXPECT_EQ(CFavoritesTestAccess::ReadIconIni(store, path, L"IconFile", L""), L"C:\\旧\\表.ico");
+
+    EXPECT_TRUE(store.PutIconIni(path, L"InternetShortcut", L"IconFile", L"C:\\新\\ソ表.ico"));
+    EXPECT_EQ(testsupport::ReadBytes(path), ToCp932(platform::ReplaceAll(text, L"C:\\旧\\表.ico", L"C:\\新\\ソ表.ico")));
+    EXPECT_EQ(CFavoritesTestAccess::ReadIconIni(store, path, L"IconFile", L""), L"C:\\新\\ソ表.ico");
 }
 
 TEST(IconIni, PutCreatesMissingFile)

@@ -2,6 +2,7 @@
 #include "favorites/CFavorites_.h"
 
 #include "dialogs/frmProgress.h"
+#include "platform/Text.h"
 #include "support/DebugLog.h"
 #include "support/FavoritesRedirect.h"
 #include "support/HttpServer.h"
@@ -262,11 +263,14 @@ TEST_F(Reading, IconSourcesThatGiveNoPicture)
         EXPECT_EQ(Snapshot(m_fav), before);
         DeleteFileW(file.c_str());
     }
-    // A page fetched but no picture: the report names the fetched file (this object fetched s.url before).
+    // A page fetched but no picture: the report names the fetched file, as far as the log's field holds it
+    // (the shortcut fetched again keeps its own name).
     WriteUrl(L"s.url", {L"IconFile=" + server.WideUrl("/error.ico")});
     testsupport::ClearDebugLog();
     EXPECT_FALSE(Access::GetIconPicture(m_store, m_fav, L"s.url"));
-    EXPECT_NE(LogText().find(L"付加情報: " + Fetched(L"s.url(")), std::wstring::npos) << LogText();
+    const std::vector<std::string> entries = testsupport::DebugLogTexts();
+    ASSERT_EQ(entries.size(), 1u) << LogText();
+    EXPECT_TRUE(testsupport::CarriesInfo(platform::FromAnsi(entries[0]), Fetched(L"s.url.ico"))) << LogText();
 }
 
 TEST_F(Reading, MissingLocalIconInTheTreeLeavesEmptySourceAndTwoLines)
@@ -298,34 +302,37 @@ TEST_F(Reading, UnreachableIconGivesNoPictureAndNoLine)
     EXPECT_EQ(Counter(), L"1/1");
 }
 
-TEST_F(Reading, BadIconIndexEndsItsFolderOnly)
+TEST_F(Reading, BadIconIndexIsReportedAndReadAsZero)
 {
-    WriteUrl(L"M\\1.url", {L"URL=http://1/"});
+    WriteUrl(L"M\\1.url", {L"URL=http://1/", L"IconIndex=1"});
     WriteUrl(L"M\\2.url", {L"URL=http://2/", L"IconIndex=abc"});
-    WriteUrl(L"M\\3.url", {L"URL=http://3/"});
+    WriteUrl(L"M\\3.url", {L"URL=http://3/", L"IconIndex=3"});
     WriteUrl(L"N\\n.url", {L"URL=http://n/"});
     WriteUrl(L"t.url", {L"URL=http://t/"});
 
     FavoriteArray records;
     ASSERT_TRUE(Read(records));
     ASSERT_EQ(records.size(), 5u);
-    EXPECT_EQ(records[0].sFavoriteName, L"1");
-    EXPECT_EQ(records[0].sURL, L"http://1/");
-    // The failed one's record is overwritten whole by the next shortcut read.
-    EXPECT_EQ(records[1].sFavoriteName, L"n");
-    EXPECT_EQ(records[1].sSubFolder, L"\\N");
-    EXPECT_EQ(records[1].sURL, L"http://n/");
-    EXPECT_EQ(records[2].sFavoriteName, L"t");
-    EXPECT_EQ(Find(records, L"3"), nullptr);
+    const wchar_t* names[] = {L"1", L"2", L"3", L"n", L"t"};
+    const int16_t indexes[] = {1, 0, 3, 0, 0};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(records[i].sFavoriteName, names[i]);
+        EXPECT_EQ(records[i].iIconIndex, indexes[i]) << i;
+        EXPECT_EQ(records[i].sURL, L"http://" + std::wstring(names[i]) + L"/");
+    }
+    EXPECT_EQ(records[1].sSubFolder, L"\\M");
+    EXPECT_EQ(records[1].sFileName, L"2.url");
     const std::wstring log = LogText();
     EXPECT_EQ(Occurrences(log, kReport), 1) << log;
     EXPECT_EQ(Occurrences(log, L"CFavorites_ - GetFavoriteData"), 1) << log;
     EXPECT_EQ(Occurrences(log, L"（13）"), 1) << log;
-    EXPECT_NE(log.find(L"付加情報: " + Fav(L"M") + L" ]"), std::wstring::npos) << log;
-    EXPECT_EQ(Counter(), L"3/5");
+    const std::vector<std::string> entries = testsupport::DebugLogTexts();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(testsupport::CarriesInfo(platform::FromAnsi(entries[0]), Fav(L"M"))) << log;
+    EXPECT_EQ(Counter(), L"5/5");
 }
 
-TEST_F(Reading, IconIndexOutOfRangeIsAFailureWithItsRecordLeftBehind)
+TEST_F(Reading, IconIndexOutOfRangeIsReportedAndReadAsZero)
 {
     WriteUrl(L"big.url", {L"IconFile=" + m_store.Shell32DLL(), L"IconIndex=40000", L"URL=http://big/"});
     FavoriteArray records;
@@ -333,9 +340,9 @@ TEST_F(Reading, IconIndexOutOfRangeIsAFailureWithItsRecordLeftBehind)
     EXPECT_EQ(records[0].sFavoriteName, L"big");
     EXPECT_EQ(records[0].sIconFile, m_store.Shell32DLL());
     EXPECT_EQ(records[0].iIconIndex, 0);
-    EXPECT_EQ(records[0].sURL, L"");
+    EXPECT_EQ(records[0].sURL, L"http://big/");
     EXPECT_EQ(Occurrences(LogText(), L"（6）"), 1);
-    EXPECT_EQ(Counter(), L"0/1");
+    EXPECT_EQ(Counter(), L"1/1");
 }
 
 TEST_F(Reading, TreeWithoutFilesIsAFailureAndLeavesEverything)

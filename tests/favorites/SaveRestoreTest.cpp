@@ -21,6 +21,7 @@ using favorites::CFavorites_;
 using favorites::CFavoritesTestAccess;
 using favorites::FavoriteData;
 using testsupport::HttpServer;
+using testsupport::CarriesInfo;
 using testsupport::ReadBytes;
 using testsupport::TempTree;
 
@@ -47,21 +48,6 @@ std::string CaseName(std::string name)
         if (!isalnum(static_cast<unsigned char>(ch)))
             ch = '_';
     return name;
-}
-
-// The report's extra text is the expected one, or as much of it as the log's 200-byte field kept.
-testing::AssertionResult CarriesInfo(const std::wstring& entry, const std::wstring& info)
-{
-    const std::wstring mark = L"付加情報: ";
-    const size_t at = entry.find(mark);
-    if (at == std::wstring::npos)
-        return testing::AssertionFailure() << "no extra text in the report";
-    std::wstring extra = entry.substr(at + mark.size());
-    if (extra.size() >= 2 && extra.compare(extra.size() - 2, 2, L" ]") == 0)
-        extra.erase(extra.size() - 2);
-    if (extra.size() < std::min<size_t>(info.size(), 40) || info.rfind(extra, 0) != 0)
-        return testing::AssertionFailure() << "the extra text is not the expected path";
-    return testing::AssertionSuccess();
 }
 
 // A Favorites folder with a subfolder, its mirrored save folder, and the shell pointed at it.
@@ -165,7 +151,7 @@ TEST_F(SaveRestore, ChoosingTheSavedCopyUnderAnotherSpellingLeavesItIntact)
     EXPECT_TRUE(LogEntries().empty());
 }
 
-TEST_F(SaveRestore, WithoutIconFileSavedTwiceThenRestored)
+TEST_F(SaveRestore, WithoutIconFileSavedThriceThenRestoredToNoIconOfItsOwn)
 {
     WriteShortcut({L"URL=http://127.0.0.1/"});
     FavoriteData tFav = Record(Chosen(L"a.ico", 0x55));
@@ -177,22 +163,33 @@ TEST_F(SaveRestore, WithoutIconFileSavedTwiceThenRestored)
     EXPECT_LT(keptAt, first.find("IconFile="));
     EXPECT_LT(first.find("IconFile="), first.find("IconIndex=0"));
 
-    // An empty kept icon counts as nothing kept: the second save keeps the first save's copy.
-    tFav.sIconFile = Chosen(L"b.ico", 0x66);
-    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
-    EXPECT_EQ(Key(L"OriginalIcon"), SavedCopy());
-    EXPECT_EQ(Key(L"OriginalIndex"), L"0");
+    // The empty kept icon is the shortcut's own: later saves leave it.
+    for (uint8_t shade : {uint8_t{0x66}, uint8_t{0x67}}) {
+        tFav.sIconFile = Chosen(L"b" + std::to_wstring(shade) + L".ico", shade);
+        ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+        const std::string file = ReadBytes(Shortcut());
+        EXPECT_NE(file.find("OriginalIcon=\r\nOriginalIndex=\r\n"), std::string::npos) << file;
+        EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(shade));
+    }
 
     ASSERT_EQ(store.GetFavoritesFolder(), favorites);
-    tFav.pBefore = nullptr;
+    const platform::PicturePtr shown = tFav.pBefore;
     tFav.iIconIndex = 9;
     ASSERT_TRUE(store.RestoreIcon(tFav));
-    EXPECT_EQ(tFav.sIconFile, SavedCopy());
+    // No icon of its own again: empty keys, and the default icon in the record, as the reading gives it.
+    EXPECT_EQ(tFav.sIconFile, store.URLDLL());
     EXPECT_EQ(tFav.iIconIndex, 0);
-    EXPECT_NE(tFav.pBefore, nullptr);
-    EXPECT_EQ(Key(L"IconFile"), SavedCopy());
-    EXPECT_EQ(Key(L"IconIndex"), L"0");
-    EXPECT_EQ(Key(L"OriginalIcon"), SavedCopy());
+    EXPECT_EQ(tFav.pBefore, shown);
+    const std::string restored = ReadBytes(Shortcut());
+    EXPECT_NE(restored.find("IconFile=\r\n"), std::string::npos) << restored;
+    EXPECT_NE(restored.find("IconIndex=\r\n"), std::string::npos) << restored;
+    EXPECT_NE(restored.find("OriginalIcon=\r\nOriginalIndex=\r\n"), std::string::npos) << restored;
+
+    // And a save after the restore still keeps the empty original.
+    tFav.sIconFile = Chosen(L"c.ico", 0x68);
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    EXPECT_NE(ReadBytes(Shortcut()).find("OriginalIcon=\r\nOriginalIndex=\r\n"), std::string::npos);
+    EXPECT_TRUE(LogEntries().empty());
 }
 
 struct KeepCase {
@@ -226,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KeepingRule,
     ::testing::Values(
         KeepCase{"absent", {L"IconFile=C:\\a.ico", L"IconIndex=2"}, L"C:\\a.ico", L"2"},
-        KeepCase{"empty", {L"OriginalIcon=", L"OriginalIndex=7", L"IconFile=C:\\a.ico", L"IconIndex=2"}, L"C:\\a.ico",
-                 L"2"},
+        KeepCase{"kept empty stays", {L"OriginalIcon=", L"OriginalIndex=7", L"IconFile=C:\\a.ico", L"IconIndex=2"}, L"",
+                 L"7"},
         KeepCase{"stored as -1", {L"OriginalIcon=-1", L"OriginalIndex=7", L"IconFile=C:\\a.ico", L"IconIndex=2"},
                  L"C:\\a.ico", L"2"},
         KeepCase{"kept already", {L"OriginalIcon=C:\\kept.ico", L"OriginalIndex=7", L"IconFile=C:\\a.ico"},
@@ -340,6 +337,8 @@ TEST_F(SaveRestore, DeletedShortcutIsRefusedAndNotRecreated)
         if (e.find(L"関数でエラー発生") != std::wstring::npos)
             reports.push_back(e);
     ASSERT_EQ(reports.size(), 3u);
+    // A refusal names no path that could be too long.
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), L"パス名が長すぎる可能性があります"), 0);
     const wchar_t* where[] = {L"CFavorites_ - SaveIcon ", L"CFavorites_ - SaveIconDLL ", L"CFavorites_ - RestoreIcon "};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(reports[i].rfind(where[i], 0), 0u) << reports[i];
@@ -387,17 +386,20 @@ TEST_P(Restore, GivesTheKeptIconBack)
         return text;
     };
     std::wstring text = L"[InternetShortcut]\r\nURL=http://127.0.0.1/\r\nIconFile=C:\\now.ico\r\nIconIndex=5\r\n";
-    std::wstring keptIconValue = store.URLDLL();
-    std::wstring keptIndexValue = L"0";
+    std::wstring keptIconValue;
+    std::wstring keptIndexValue;
     for (const auto& line : c.kept) {
         const std::wstring filled = fill(line);
         text += filled + L"\r\n";
         const std::wstring value = filled.substr(filled.find(L'=') + 1);
-        if (filled.rfind(L"OriginalIcon=", 0) == 0 && !value.empty())
+        if (filled.rfind(L"OriginalIcon=", 0) == 0)
             keptIconValue = value;
-        if (filled.rfind(L"OriginalIndex=", 0) == 0 && !value.empty())
+        if (filled.rfind(L"OriginalIndex=", 0) == 0)
             keptIndexValue = value;
     }
+    // A kept icon file goes back with its number, "0" when none was kept; a kept empty icon with its own.
+    if (!keptIconValue.empty() && keptIndexValue.empty())
+        keptIndexValue = L"0";
     tree.WriteText(L"Favorites\\日本\\" + kName + L".url", text);
     DeleteFileW((CFavorites_::TempFolderPath() + L"\\" + kName + L".ico").c_str());
     const std::string before = ReadBytes(Shortcut());
@@ -419,8 +421,9 @@ TEST_P(Restore, GivesTheKeptIconBack)
     case RestoreCase::Cleared: EXPECT_EQ(tFav.pBefore, nullptr); break;
     }
     if (c.written) {
-        EXPECT_EQ(Key(L"IconFile"), platform::TrimSpaces(keptIconValue.substr(0, keptIconValue.find_first_of(L";\t"))));
-        EXPECT_EQ(Key(L"IconIndex"),
+        EXPECT_EQ(Key(L"IconFile", L""),
+                  platform::TrimSpaces(keptIconValue.substr(0, keptIconValue.find_first_of(L";\t"))));
+        EXPECT_EQ(Key(L"IconIndex", L""),
                   platform::TrimSpaces(keptIndexValue.substr(0, keptIndexValue.find_first_of(L";\t"))));
     } else {
         EXPECT_EQ(ReadBytes(Shortcut()), before);
@@ -434,7 +437,9 @@ TEST_P(Restore, GivesTheKeptIconBack)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Restore,
     ::testing::Values(
-        RestoreCase{"nothing kept", {}, true, true, L"{url.dll}", RestoreCase::Unchanged, 0, 0},
+        RestoreCase{"nothing kept", {}, true, false, L"C:\\now.ico", RestoreCase::Unchanged, 5, 0},
+        RestoreCase{"nothing kept, stored as -1", {L"OriginalIcon=-1", L"OriginalIndex=3"}, true, false,
+                    L"C:\\now.ico", RestoreCase::Unchanged, 5, 0},
         RestoreCase{"kept empty", {L"OriginalIcon=", L"OriginalIndex="}, true, true, L"{url.dll}",
                     RestoreCase::Unchanged, 0, 0},
         RestoreCase{"icon library", {L"OriginalIcon={url.dll}", L"OriginalIndex=-12"}, true, true, L"{url.dll}",
@@ -458,6 +463,106 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"remark and tab cut", {L"OriginalIcon={url.dll} ;remark", L"OriginalIndex= 7\tremark"}, true, true,
                     L"{url.dll}", RestoreCase::Unchanged, 7, 0}),
     [](const auto& info) { return CaseName(info.param.name); });
+
+TEST_F(SaveRestore, NeverChangedFavoriteIsLeftAsItIs)
+{
+    HttpServer server;
+    server.Serve("/favicon.ico", IconBytes(0xab));
+    const std::vector<std::vector<std::wstring>> cases = {
+        {L"URL=http://127.0.0.1/", L"IconFile=" + server.WideUrl("/favicon.ico"), L"IconIndex=1"},
+        {L"URL=http://127.0.0.1/", L"IconFile=" + store.Shell32DLL(), L"IconIndex=35"},
+    };
+    for (const auto& lines : cases) {
+        std::wstring text = L"[InternetShortcut]\r\n";
+        for (const auto& line : lines)
+            text += line + L"\r\n";
+        tree.WriteText(L"Favorites\\日本\\" + kName + L".url", text);
+        const std::string before = ReadBytes(Shortcut());
+        FavoriteData tFav = Record(L"C:\\shown.ico");
+        tFav.iIconIndex = 4;
+        tFav.pBefore = platform::Picture::FromIcon(platform::IconHandle(CopyIcon(LoadIconA(nullptr, IDI_APPLICATION))));
+        const platform::PicturePtr shown = tFav.pBefore;
+
+        EXPECT_TRUE(store.RestoreIcon(tFav));
+        EXPECT_EQ(ReadBytes(Shortcut()), before);
+        EXPECT_EQ(tFav.sIconFile, L"C:\\shown.ico");
+        EXPECT_EQ(tFav.iIconIndex, 4);
+        EXPECT_EQ(tFav.pBefore, shown);
+    }
+    EXPECT_EQ(server.Requests(), 0);
+    EXPECT_TRUE(LogEntries().empty());
+}
+
+TEST_F(SaveRestore, SameNamedFavoritesOfTwoFoldersRestoreIntoFilesOfTheirOwn)
+{
+    HttpServer server;
+    server.Serve("/a.ico", IconBytes(0x1a));
+    server.Serve("/b.ico", IconBytes(0x1b));
+    tree.WriteUrl(L"Favorites\\A\\News.url", {L"URL=http://127.0.0.1/", L"OriginalIcon=" + server.WideUrl("/a.ico")});
+    tree.WriteUrl(L"Favorites\\B\\News.url", {L"URL=http://127.0.0.1/", L"OriginalIcon=" + server.WideUrl("/b.ico")});
+    const std::wstring temp = CFavorites_::TempFolderPath();
+    for (const wchar_t* name : {L"News.ico", L"News(2).ico"})
+        DeleteFileW((temp + L"\\" + name).c_str());
+
+    FavoriteData a = Record(L"");
+    a.sFavoriteName = L"News";
+    a.sSubFolder = L"\\A";
+    FavoriteData b = a;
+    b.sSubFolder = L"\\B";
+    ASSERT_TRUE(store.RestoreIcon(a));
+    ASSERT_TRUE(store.RestoreIcon(b));
+    EXPECT_NE(a.sIconFile, b.sIconFile);
+    EXPECT_EQ(ReadBytes(a.sIconFile), IconBytes(0x1a));
+    EXPECT_EQ(ReadBytes(b.sIconFile), IconBytes(0x1b));
+    EXPECT_EQ(b.sIconFile, temp + L"\\News(2).ico");
+
+    // A favorite restored again keeps its own file.
+    ASSERT_TRUE(store.RestoreIcon(a));
+    EXPECT_EQ(a.sIconFile, temp + L"\\News.ico");
+    EXPECT_EQ(ReadBytes(b.sIconFile), IconBytes(0x1b));
+
+    // A later save copies each favorite's own icon.
+    tree.MakeFolder(L"SavedIEIcon\\A");
+    tree.MakeFolder(L"SavedIEIcon\\B");
+    ASSERT_TRUE(store.SaveIcon(favorites, a));
+    ASSERT_TRUE(store.SaveIcon(favorites, b));
+    EXPECT_EQ(ReadBytes(tree.Path(L"SavedIEIcon\\A\\News.ico")), IconBytes(0x1a));
+    EXPECT_EQ(ReadBytes(tree.Path(L"SavedIEIcon\\B\\News.ico")), IconBytes(0x1b));
+}
+
+TEST_F(SaveRestore, FavoritesAddressTheirOwnShortcutFiles)
+{
+    const std::vector<std::wstring> files = {L"a.url.url", L"b.url.c.url", L"d.url.txt"};
+    for (const auto& file : files)
+        tree.WriteUrl(L"Favorites\\" + file, {L"URL=http://127.0.0.1/", L"IconFile=" + store.URLDLL(), L"IconIndex=2"});
+    favorites::FavoriteArray records;
+    ASSERT_TRUE(store.GetFavorites(favorites, records));
+    const std::wstring top = tree.Path(L"Favorites");
+    auto key = [&](const std::wstring& file, const std::wstring& name) {
+        return CFavoritesTestAccess::ReadIconIni(store, top + L"\\" + file, name, L"<none>");
+    };
+    for (auto& tFav : records) {
+        if (tFav.sFavoriteName.empty() || !tFav.sSubFolder.empty())
+            continue;
+        SCOPED_TRACE(testing::Message() << "file " << platform::ToAnsi(tFav.sFileName));
+        ASSERT_NE(std::find(files.begin(), files.end(), tFav.sFileName), files.end());
+        tFav.sIconFile = Chosen(tFav.sFavoriteName + L".ico", 0x42);
+        ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+        EXPECT_EQ(key(tFav.sFileName, L"IconFile"), favorites + L"\\..\\SavedIEIcon\\" + tFav.sFavoriteName + L".ico");
+        EXPECT_EQ(key(tFav.sFileName, L"OriginalIcon"), store.URLDLL());
+        tFav.sIconFile = store.Shell32DLL();
+        tFav.iIconIndex = 21;
+        ASSERT_TRUE(store.SaveIconDLL(favorites, tFav));
+        EXPECT_EQ(key(tFav.sFileName, L"IconIndex"), L"21");
+        ASSERT_TRUE(store.RestoreIcon(tFav));
+        EXPECT_EQ(key(tFav.sFileName, L"IconFile"), store.URLDLL());
+        EXPECT_EQ(key(tFav.sFileName, L"IconIndex"), L"2");
+    }
+    // No stray file took the keys.
+    for (const wchar_t* stray : {L"a.url", L"b.c.url", L"d.txt.url", L"d.url"})
+        EXPECT_FALSE(Exists(top + L"\\" + stray)) << platform::ToAnsi(stray);
+    EXPECT_TRUE(LogEntries().empty());
+}
 
 TEST_F(SaveRestore, RestoredWebIconIsFetchedByTheFavoritesNameOnly)
 {

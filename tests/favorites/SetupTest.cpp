@@ -64,7 +64,23 @@ TEST(Setup, FileInThePlaceOfTheTemporaryFolderStopsTheCreation)
     DeleteFileW(CFavorites_::TempFolderPath().c_str());
 }
 
-TEST(Setup, IconLibrariesOnDriveCFromTheFolderNames)
+TEST(Setup, IconLibrariesLieOnTheWindowsFoldersDrive)
+{
+    struct Case {
+        const wchar_t* windows;
+        const wchar_t* system;
+        const wchar_t* libraries;
+    };
+    const Case cases[] = {
+        {L"D:\\WINNT", L"system32", L"D:\\WINNT\\system32\\"},
+        {L"C:\\windows", L"system32", L"C:\\windows\\system32\\"},
+        {L"e:\\Win", L"SYSTEM", L"e:\\Win\\SYSTEM\\"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CFavorites_::IconLibraryFolder(c.windows, c.system), c.libraries);
+}
+
+TEST(Setup, IconLibrariesFromTheFolderNames)
 {
     wchar_t windows[MAX_PATH] = {};
     wchar_t system[MAX_PATH] = {};

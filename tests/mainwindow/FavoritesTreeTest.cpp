@@ -135,6 +135,38 @@ TEST_F(FavoritesTree, NestedFoldersGiveFoldersFirstThenFavoritesInReadingOrder)
     EXPECT_EQ(f.picIconAfter.GetPicture(), nullptr);
 }
 
+// Names the ANSI code page lacks reach the control as they are.
+TEST_F(FavoritesTree, NamesOutsideTheCodePageShowAsTheyAre)
+{
+    const std::wstring cafe = L"Caf\u00e9";
+    const std::wstring hangul = L"\ud55c\uad6d\uc5b4";
+    const std::wstring creme = L"Cr\u00e8me br\u00fbl\u00e9e";
+    Url(cafe + L"\\" + hangul + L".url");
+    Url(hangul + L"\\" + cafe + L".url");
+    Url(creme + L".url");
+    frmMain& f = Read();
+
+    std::vector<std::wstring> shown;
+    NodeCollection& nodes = f.tvwFavorites->Nodes();
+    for (int i = 1; i <= nodes.Count(); ++i) {
+        wchar_t text[64] = {};
+        TVITEMW item{};
+        item.mask = TVIF_TEXT | TVIF_HANDLE;
+        item.hItem = nodes.Item(i).Item();
+        item.pszText = text;
+        item.cchTextMax = 64;
+        ASSERT_TRUE(SendMessageW(f.tvwFavorites->Hwnd(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        shown.push_back(nodes.Item(i).Key() + L"|" + text);
+    }
+    const std::vector<std::wstring> expected = {
+        L"F_Favorites_|お気に入り", L"F_\\" + cafe + L"_|" + cafe, L"F_\\" + hangul + L"_|" + hangul,
+        L"0_|" + hangul,          L"1_|" + cafe,                    L"2_|" + creme,
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(f.m_tFavorites.at(2).sFileName, creme + L".url");
+    EXPECT_EQ(Count(DebugLogBytes(), L"関数でエラー発生"), Count(m_log, L"関数でエラー発生"));
+}
+
 TEST_F(FavoritesTree, TheCollapsedTopNodeShowsAnExpandButton)
 {
     Url(L"A\\a1.url");
@@ -143,7 +175,8 @@ TEST_F(FavoritesTree, TheCollapsedTopNodeShowsAnExpandButton)
     const Node& top = f.tvwFavorites->Nodes().Item(1);
     ASSERT_FALSE(top.Expanded());
     RECT label{};
-    *reinterpret_cast<HTREEITEM*>(&label) = top.Item();
+    const HTREEITEM item = top.Item();
+    std::memcpy(&label, &item, sizeof(item)); // the message takes the item in the rectangle's place
     ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
 
     // Somewhere left of the top node's picture and text, on its row, lies the "+" that a click expands.

@@ -5,7 +5,11 @@
 #include "platform/App.h"
 #include "support/TempTree.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -46,6 +50,24 @@ size_t Occurrences(const Text& text, const Text& part)
     for (size_t at = text.find(part); at != Text::npos; at = text.find(part, at + part.size()))
         ++n;
     return n;
+}
+
+// A report's extra text is `info`, or as much of it as the log's 200-byte field kept: however deep the
+// folder the tests run from, the start of the path is there and nothing else.
+inline testing::AssertionResult CarriesInfo(const std::wstring& entry, const std::wstring& info)
+{
+    const std::wstring mark = L"付加情報: ";
+    const size_t at = entry.find(mark);
+    if (at == std::wstring::npos)
+        return testing::AssertionFailure() << "no extra text in the report";
+    std::wstring extra = entry.substr(at + mark.size());
+    while (!extra.empty() && extra.back() == L' ')
+        extra.pop_back();
+    if (extra.size() >= 2 && extra.compare(extra.size() - 2, 2, L" ]") == 0)
+        extra.erase(extra.size() - 2);
+    if (extra.size() < std::min<size_t>(info.size(), 40) || info.rfind(extra, 0) != 0)
+        return testing::AssertionFailure() << "the extra text is not the expected path";
+    return testing::AssertionSuccess();
 }
 
 } // namespace testsupport
