@@ -2,15 +2,18 @@
 #include "Baseline.h"
 
 #include "Clock.h"
+#include "platform/Font.h"
 #include "platform/Handle.h"
 #include "platform/PictureLoader.h"
 #include "platform/Text.h"
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace bench {
 
@@ -60,10 +63,127 @@ public:
             DestroyIcon(icon);
     }
 
+    // The drawing reduced to the list's 16 x 16 and added.
+    void AddTo(HIMAGELIST list)
+    {
+        HDC small = CreateCompatibleDC(m_dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(m_dc, 16, 16);
+        HGDIOBJ old = SelectObject(small, bitmap);
+        StretchBlt(small, 0, 0, 16, 16, m_dc, 0, 0, 32, 32, SRCCOPY);
+        SelectObject(small, old);
+        DeleteDC(small);
+        ImageList_Add(list, bitmap, nullptr);
+        DeleteObject(bitmap);
+    }
+
 private:
     HDC m_dc = nullptr;
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_old = nullptr;
+};
+
+// A shown top-level window of a given size whose paint copies from a picture drawn once, or that paints
+// a counter (and the bar above it) on a plain background as the progress window does.
+class PlainWindow {
+public:
+    PlainWindow(int width, int height, bool counter) : m_counter(counter)
+    {
+        static const bool registered = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = &PlainWindow::Procedure;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.lpszClassName = "bench.Plain";
+            return RegisterClassA(&wc) != 0;
+        }();
+        (void)registered;
+        m_hwnd = CreateWindowExA(WS_EX_TOOLWINDOW, "bench.Plain", "", WS_POPUP | WS_CLIPCHILDREN, 100, 100, width,
+                                 height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+        HDC screen = GetDC(nullptr);
+        m_dc = CreateCompatibleDC(screen);
+        m_bitmap = CreateCompatibleBitmap(screen, width, height);
+        ReleaseDC(nullptr, screen);
+        m_old = SelectObject(m_dc, m_bitmap);
+        RECT all{0, 0, width, height};
+        FillRect(m_dc, &all, GetSysColorBrush(COLOR_WINDOW));
+        for (int y = 0; y < height; y += 8) // something to copy
+            PatBlt(m_dc, 0, y, width, 1, BLACKNESS);
+        m_font = platform::GetFont(platform::FontSpec{L"ＭＳ ゴシック", 18.0f, true});
+        ShowWindow(m_hwnd, SW_SHOWNA);
+        UpdateWindow(m_hwnd);
+    }
+    ~PlainWindow()
+    {
+        DestroyWindow(m_hwnd);
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    PlainWindow(const PlainWindow&) = delete;
+    PlainWindow& operator=(const PlainWindow&) = delete;
+
+    [[nodiscard]] HWND hWnd() const { return m_hwnd; }
+
+    // One step: the counter's text and its place repainted, and the bar's strip when it grew by a pixel.
+    void Step(int done, int total)
+    {
+        m_text = std::to_string(done) + "/" + std::to_string(total);
+        RECT counter{8, 168, 265, 193};
+        RedrawWindow(m_hwnd, &counter, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const int bar = static_cast<int>(257LL * done / (total > 0 ? total : 1));
+        if (bar != m_bar) {
+            RECT strip{8 + m_bar, 122, 8 + bar, 163};
+            m_bar = bar;
+            RedrawWindow(m_hwnd, &strip, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+    }
+    void Repaint() { RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (msg == WM_NCCREATE)
+            SetWindowLongPtrA(hwnd, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
+        auto* self = reinterpret_cast<PlainWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (msg == WM_ERASEBKGND)
+            return 1;
+        if (msg == WM_PAINT && self) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            self->Paint(dc, ps.rcPaint);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+
+    void Paint(HDC dc, const RECT& dirty)
+    {
+        if (!m_counter) {
+            BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, m_dc, dirty.left,
+                   dirty.top, SRCCOPY);
+            return;
+        }
+        FillRect(dc, &dirty, GetSysColorBrush(COLOR_WINDOW));
+        RECT bar{8, 122, 8 + m_bar, 163};
+        HBRUSH red = CreateSolidBrush(RGB(153, 0, 0));
+        FillRect(dc, &bar, red);
+        DeleteObject(red);
+        HGDIOBJ old = SelectObject(dc, m_font);
+        SetBkMode(dc, TRANSPARENT);
+        RECT counter{8, 168, 265, 193};
+        DrawTextA(dc, m_text.c_str(), -1, &counter, DT_CENTER | DT_SINGLELINE);
+        SelectObject(dc, old);
+    }
+
+    HWND m_hwnd = nullptr;
+    bool m_counter;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    HFONT m_font = nullptr;
+    std::string m_text;
+    int m_bar = 0;
 };
 
 } // namespace
@@ -78,6 +198,25 @@ double BaselineSeconds(const std::vector<Shortcut>& shortcuts, const std::wstrin
         files.push_back(platform::ToAnsi(s.path));
         icons.push_back(platform::ToAnsi(s.iconFile));
     }
+    // The windows and controls are made beforehand, as the program's are at start-up.
+    PlainWindow main(720, 608, false);
+    PlainWindow progress(280, 287, true);
+    HWND tree = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE | TVS_HASLINES
+                                | TVS_HASBUTTONS | TVS_SHOWSELALWAYS, 29, 43, 280, 287, main.hWnd(), nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    TVINSERTSTRUCTA top{};
+    top.hParent = TVI_ROOT;
+    top.hInsertAfter = TVI_LAST;
+    top.item.mask = TVIF_TEXT;
+    top.item.pszText = const_cast<char*>("top");
+    const auto root = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&top)));
+    const int count = static_cast<int>(shortcuts.size());
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, count + 1, 4);
+    SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(list));
+    std::vector<std::string> names;
+    for (const Shortcut& s : shortcuts)
+        names.push_back(platform::ToAnsi(s.path.substr(s.path.find_last_of(L'\\') + 1)));
+
     const Clock::time_point start = Clock::now();
     for (size_t i = 0; i < shortcuts.size(); ++i) {
         ReadKey(files[i], "IconFile", "");
@@ -87,16 +226,33 @@ double BaselineSeconds(const std::vector<Shortcut>& shortcuts, const std::wstrin
         switch (shortcuts[i].kind) {
         case IconKind::Library:
             surface.Draw(icons[i], shortcuts[i].iconIndex);
+            surface.AddTo(list);
             break;
-        case IconKind::LocalFile:
-            (void)platform::LoadPicture(shortcuts[i].iconFile, platform::vbLPColor);
-            break;
-        case IconKind::None:
-            surface.Draw(urlDllAnsi, 0);
+        case IconKind::LocalFile: {
+            const platform::PicturePtr picture = platform::LoadPicture(shortcuts[i].iconFile, platform::vbLPColor);
+            if (picture && picture->Icon())
+                ImageList_AddIcon(list, picture->Icon());
             break;
         }
+        case IconKind::None:
+            surface.Draw(urlDllAnsi, 0);
+            surface.AddTo(list);
+            break;
+        }
+        TVINSERTSTRUCTA insert{};
+        insert.hParent = root;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        insert.item.pszText = names[i].data();
+        insert.item.iImage = insert.item.iSelectedImage = static_cast<int>(i);
+        SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert));
+        progress.Step(static_cast<int>(i) + 1, count);
+        main.Repaint();
     }
-    return Seconds(start, Clock::now());
+    const double seconds = Seconds(start, Clock::now());
+    DestroyWindow(tree);
+    ImageList_Destroy(list);
+    return seconds;
 }
 
 } // namespace bench

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -114,40 +116,56 @@ Times FirstLoad(frmMain& f, int expected, double& startup)
 
 double Micro(double seconds, int n) { return seconds * 1e6 / n; }
 
-void PrintTable(const std::vector<Row>& rows)
+// One operation's table: per size the time per unit of the operation and of its baseline, their ratio,
+// and how each grew from the size before (x1.00: the cost per unit stays flat).
+void PrintOperation(const char* title, const char* unit, const std::vector<Row>& rows)
 {
-    std::printf(
-        "\nmicroseconds per shortcut; load = the main window's GetFavorites (Favorites folder, save folder\n"
-        "mirror, store reading with a progress step each, image list and tree), main window shown and disabled\n");
-    std::printf("%9s %10s %10s %10s %10s %10s %10s %10s %7s\n", "shortcuts", "start-up", "load", "mirror",
-                "read", "tree", "(steps)", "baseline", "ratio");
+    std::printf("\n%s, microseconds per %s\n", title, unit);
+    std::printf("%9s %10s %10s %7s %9s %9s\n", "size", "operation", "baseline", "ratio", "growth", "(base)");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        const double op = Micro(r.load.Total(), r.shortcuts), base = Micro(r.baseline, r.shortcuts);
+        std::printf("%9d %10.1f %10.1f %7.2f", r.shortcuts, op, base, op / base);
+        if (i == 0) {
+            std::printf(" %9s %9s\n", "", "");
+            continue;
+        }
+        const Row& p = rows[i - 1];
+        std::printf("     x%.2f     x%.2f\n", op / Micro(p.load.Total(), p.shortcuts),
+                    base / Micro(p.baseline, p.shortcuts));
+    }
+}
+
+// Where the first load's time goes.
+void PrintParts(const std::vector<Row>& rows)
+{
+    std::printf("\nfirst load by part, microseconds per shortcut (load = mirror + read + tree; start-up = the whole\n"
+                "start-up, window and dialogs included; steps = as many progress steps again over the full tree)\n");
+    std::printf("%9s %10s %10s %10s %10s %10s %10s\n", "shortcuts", "start-up", "load", "mirror", "read", "tree",
+                "(steps)");
     for (const Row& r : rows) {
         const int n = r.shortcuts;
-        std::printf("%9d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %7.2f\n", n, Micro(r.startup, n),
-                    Micro(r.load.Total(), n), Micro(r.load.mirror, n), Micro(r.load.read, n), Micro(r.load.tree, n),
-                    Micro(r.load.steps, n), Micro(r.baseline, n), r.load.Total() / r.baseline);
-    }
-    std::printf("\ngrowth of the cost per shortcut (x times, 1.00 = linear in the size):\n");
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const Row& a = rows[i - 1];
-        const Row& b = rows[i];
-        auto grow = [&](double x, double y) { return (y / b.shortcuts) / (x / a.shortcuts); };
-        std::printf("  %5d -> %5d: load x%.2f (mirror x%.2f, read x%.2f, tree x%.2f, steps x%.2f), baseline x%.2f\n",
-                    a.shortcuts, b.shortcuts, grow(a.load.Total(), b.load.Total()),
-                    grow(a.load.mirror, b.load.mirror), grow(a.load.read, b.load.read),
-                    grow(a.load.tree, b.load.tree), grow(a.load.steps, b.load.steps), grow(a.baseline, b.baseline));
+        std::printf("%9d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f\n", n, Micro(r.startup, n), Micro(r.load.Total(), n),
+                    Micro(r.load.mirror, n), Micro(r.load.read, n), Micro(r.load.tree, n), Micro(r.load.steps, n));
     }
 }
 
 } // namespace
 
-int main()
+// The sizes may be given on the command line (a shorter run while trying a change); the three by default.
+int main(int argc, char** argv)
 {
     try {
+        std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
+        if (argc > 1) {
+            sizes.clear();
+            for (int i = 1; i < argc; ++i)
+                sizes.push_back(std::max(1, std::atoi(argv[i])));
+        }
         CoInitialize(nullptr);
         frmMain& f = frmMain::Instance();
         std::vector<Row> rows;
-        for (int n : kSizes) {
+        for (int n : sizes) {
             std::wstring shell32, urlDll;
             {
                 favorites::CFavorites_ paths;
@@ -168,7 +186,9 @@ int main()
                         load.Total(), baseline);
             std::fflush(stdout);
         }
-        PrintTable(rows);
+        PrintOperation("first load (the main window's GetFavorites, main window shown and disabled)", "shortcut",
+                       rows);
+        PrintParts(rows);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_firstload: %s\n", e.what());

@@ -111,11 +111,15 @@ void frmProgress::AddProgress()
         size_t slash = text.find(L'/');
         std::wstring total = slash == std::wstring::npos ? text : text.substr(slash + 1);
         f.lblLoadNum.SetCaption(std::to_wstring(f.m_iProgress) + L"/" + total);
-        if (f.Visible()) // a hidden window has nothing to paint
+        // A hidden window has nothing to paint. The bar is painted with the counter: only the strip it grew
+        // by, and nothing while it grows by less than a pixel.
+        if (f.Visible()) {
             f.lblLoadNum.Refresh();
+            f.picProgress.Update();
+        }
         // The operations that drive the window never run the event queue, so the main window is painted here.
         if (Window* main = MainForm())
-            main->Refresh();
+            main->Repaint();
     } catch (...) {
     }
 }

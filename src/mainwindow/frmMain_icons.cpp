@@ -46,6 +46,8 @@ void frmMain::PrepareIcoList()
 {
     try {
         const std::wstring sShell32 = m_oFavorites->Shell32DLL();
+        // The folder picture and one per favorite: the list grows once, not once every few pictures.
+        imlIcons.Reserve(static_cast<int>(m_tFavorites.size()) + 1);
         PrepareSystemIcon(sShell32, 3);
         imlIcons.Add(treekeys::kFolderImage, picTemp.Image());
         picTemp.SetPicture(nullptr);

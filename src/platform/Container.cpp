@@ -49,19 +49,51 @@ ReflectTarget* FindReflectTarget(HWND child)
     return child ? static_cast<ReflectTarget*>(GetPropA(child, kReflectProp)) : nullptr;
 }
 
-void Container::OnPaint(HDC dc, const RECT&)
+void Container::DrawingChanged(const RECT* rc)
+{
+    RECT all{0, 0, m_drawnSize.cx, m_drawnSize.cy};
+    UnionRect(&m_stale, &m_stale, rc ? rc : &all);
+}
+
+void Container::Redraw(const RECT* rc)
+{
+    DrawingChanged(rc);
+    if (hWnd())
+        InvalidateRect(hWnd(), rc, FALSE);
+}
+
+void Container::LabelChanged(const RECT& clientRect) { Redraw(&clientRect); }
+
+void Container::OnPaint(HDC dc, const RECT& dirty)
 {
     RECT client{};
     GetClientRect(hWnd(), &client);
     if (client.right <= 0 || client.bottom <= 0)
         return;
+    if (!m_drawnDc || m_drawnSize.cx != client.right || m_drawnSize.cy != client.bottom) {
+        BitmapHandle drawn(CreateCompatibleBitmap(dc, client.right, client.bottom));
+        if (!drawn)
+            return;
+        if (!m_drawnDc)
+            m_drawnDc.reset(CreateCompatibleDC(dc));
+        SelectObject(m_drawnDc.get(), drawn.get());
+        m_drawn = std::move(drawn);
+        m_drawnSize = SIZE{client.right, client.bottom};
+        m_stale = client;
+    }
     // Drawn off-screen and copied at once, so that labels never flicker over the background.
-    MemoryDc mem(CreateCompatibleDC(dc));
-    BitmapHandle buffer(CreateCompatibleBitmap(dc, client.right, client.bottom));
-    ScopedSelect select(mem.get(), buffer.get());
-    PaintBackground(mem.get(), client);
-    PaintLabels(mem.get());
-    BitBlt(dc, 0, 0, client.right, client.bottom, mem.get(), 0, 0, SRCCOPY);
+    RECT stale{};
+    if (IntersectRect(&stale, &m_stale, &client)) {
+        HDC mem = m_drawnDc.get();
+        const int saved = SaveDC(mem);
+        IntersectClipRect(mem, stale.left, stale.top, stale.right, stale.bottom);
+        PaintBackground(mem, client);
+        PaintLabels(mem, stale);
+        RestoreDC(mem, saved);
+    }
+    m_stale = RECT{};
+    BitBlt(dc, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, m_drawnDc.get(), dirty.left,
+           dirty.top, SRCCOPY);
 }
 
 MouseEvent Container::MakeEvent(int16_t button, POINT pt, const Label* on) const

@@ -3,6 +3,7 @@
 // back to the control objects that sent them.
 #pragma once
 
+#include "platform/Handle.h"
 #include "platform/Label.h"
 #include "platform/Window.h"
 
@@ -30,9 +31,15 @@ public:
     // The cursor over the background (nullptr: the arrow).
     void SetMouseIcon(HCURSOR cursor) noexcept { m_cursor = cursor; }
 
+    void LabelChanged(const RECT& clientRect) override;
+
 protected:
-    // Draws what lies under the labels, into a buffer the size of the client area.
+    // Draws what lies under the labels, into the kept drawing of the client area.
     virtual void PaintBackground(HDC dc, const RECT& client) = 0;
+    // What PaintBackground draws changed (client pixels; nullptr: all of it): that part of the kept drawing
+    // is drawn again at the next paint. Redraw also asks for that paint.
+    void DrawingChanged(const RECT* rc = nullptr);
+    void Redraw(const RECT* rc = nullptr);
     // Mouse events of the background (not over a label), in twips on the client area.
     virtual void BackgroundMouseDown(const MouseEvent&) {}
     virtual void BackgroundMouseMove(const MouseEvent&) {}
@@ -64,6 +71,12 @@ private:
 
     HCURSOR m_cursor = nullptr;
     Press m_press;
+    // The background with the labels on it, as last drawn: a paint copies from it and draws again only
+    // the part that changed since, so that a repaint of an unchanged window costs one copy.
+    BitmapHandle m_drawn; // declared first so that it outlives the DC it is selected into
+    MemoryDc m_drawnDc;
+    SIZE m_drawnSize{};
+    RECT m_stale{};
 };
 
 } // namespace platform

@@ -85,14 +85,14 @@ void Form::SetBackColor(Color color)
 {
     m_options.backColor = color;
     if (IsLoaded())
-        InvalidateRect(hWnd(), nullptr, FALSE);
+        Redraw();
 }
 
 void Form::SetPicture(PicturePtr picture)
 {
     m_picture = std::move(picture);
     if (IsLoaded())
-        InvalidateRect(hWnd(), nullptr, FALSE);
+        Redraw();
 }
 
 void Form::SetRegion(RegionHandle region, bool redraw)

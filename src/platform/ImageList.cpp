@@ -35,11 +35,26 @@ int AddIcon(HIMAGELIST list, HICON source, int cx, int cy)
 
 } // namespace
 
-ImageList::ImageList(int cx, int cy)
-    : m_cx(cx), m_cy(cy), m_list(ImageList_Create(cx, cy, ILC_COLOR32 | ILC_MASK, 4, 4))
+namespace {
+constexpr UINT kFlags = ILC_COLOR32 | ILC_MASK;
+// The Windows list grows by this many images whenever it is full, copying all it holds.
+constexpr int kGrowBy = 4;
+} // namespace
+
+ImageList::ImageList(int cx, int cy) : m_cx(cx), m_cy(cy), m_list(ImageList_Create(cx, cy, kFlags, 4, kGrowBy))
 {
     if (!m_list)
         Raise(errOutOfMemory);
+}
+
+void ImageList::Reserve(int count)
+{
+    if (Count() != 0 || count <= 0)
+        return;
+    ImageListHandle roomy(ImageList_Create(m_cx, m_cy, kFlags, count, kGrowBy));
+    if (!roomy)
+        Raise(errOutOfMemory);
+    m_list = std::move(roomy);
 }
 
 int ImageList::IndexOf(std::wstring_view key) const noexcept

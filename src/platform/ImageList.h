@@ -25,6 +25,9 @@ public:
     void Remove(std::wstring_view key);
     // Removes every picture.
     void Clear();
+    // Room for `count` pictures, made at once, so that adding them copies no picture added before; on an
+    // empty list only (elsewhere nothing). The Windows list is a new one then: bind the list afterwards.
+    void Reserve(int count);
     // The picture as it was added; error 35601 when the key is absent.
     [[nodiscard]] PicturePtr Picture(std::wstring_view key) const;
 

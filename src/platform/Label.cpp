@@ -17,18 +17,33 @@ Label::~Label()
 
 void Label::Invalidate() const
 {
-    HWND hwnd = HostWindow();
-    if (!hwnd)
+    if (m_host)
+        m_host->LabelChanged(ClientRect());
+}
+
+void Label::InvalidateMove(const RECT& before) const
+{
+    if (!m_host)
         return;
-    RECT rc = ClientRect();
-    InvalidateRect(hwnd, &rc, FALSE);
+    const RECT after = ClientRect();
+    if (EqualRect(&before, &after))
+        return;
+    // A bar that grows to the right changes only the strip it gains.
+    const bool plain = m_caption.empty() && m_border == LabelBorder::None;
+    if (plain && before.left == after.left && before.top == after.top && before.bottom == after.bottom) {
+        RECT strip{std::min(before.right, after.right), after.top, std::max(before.right, after.right), after.bottom};
+        m_host->LabelChanged(strip);
+        return;
+    }
+    m_host->LabelChanged(before);
+    m_host->LabelChanged(after);
 }
 
 void Label::Move(double left, double top, double width, double height)
 {
-    Invalidate();
+    const RECT before = ClientRect();
     m_left = left, m_top = top, m_width = width, m_height = height;
-    Invalidate();
+    InvalidateMove(before);
 }
 
 void Label::SetVisible(bool visible)
@@ -107,6 +122,8 @@ void Label::Paint(HDC dc) const
     GetTextMetricsA(dc, &tm);
     int width = text.right - text.left;
     int y = text.top;
+    // The host may paint through a clip of its own, which must hold for the labels painted after this one.
+    const int saved = SaveDC(dc);
     IntersectClipRect(dc, text.left, text.top, text.right, text.bottom);
     for (const std::wstring& line : WrapLines(m_caption, width, measure)) {
         if (y >= text.bottom)
@@ -118,7 +135,7 @@ void Label::Paint(HDC dc) const
         TextOutA(dc, x, y, a.c_str(), static_cast<int>(a.size()));
         y += tm.tmHeight;
     }
-    SelectClipRgn(dc, nullptr);
+    RestoreDC(dc, saved);
 }
 
 int HitTopmost(std::span<const HitBox> bottomToTop, POINT pt)
@@ -201,10 +218,19 @@ Label* LabelHost::LabelAt(POINT clientPx) const
     return i < 0 ? nullptr : m_labels[i];
 }
 
-void LabelHost::PaintLabels(HDC dc) const
+void LabelHost::PaintLabels(HDC dc, const RECT& area) const
 {
-    for (const Label* label : m_labels)
-        label->Paint(dc);
+    for (const Label* label : m_labels) {
+        RECT rc = label->ClientRect(), common{};
+        if (IntersectRect(&common, &rc, &area))
+            label->Paint(dc);
+    }
+}
+
+void LabelHost::LabelChanged(const RECT& clientRect)
+{
+    if (HWND hwnd = HostHwnd())
+        InvalidateRect(hwnd, &clientRect, FALSE);
 }
 
 RECT LabelHost::UnitsToPixels(double left, double top, double width, double height) const

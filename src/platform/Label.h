@@ -79,6 +79,9 @@ public:
 private:
     friend class LabelHost;
     void Invalidate() const;
+    // What a change of place from `before` leaves to paint again: only the strips that an empty,
+    // borderless label gained or lost, else both places.
+    void InvalidateMove(const RECT& before) const;
 
     std::wstring m_name;
     LabelHost* m_host = nullptr;
@@ -122,7 +125,10 @@ public:
 
     // The top-most visible label at a client pixel, or nullptr.
     [[nodiscard]] Label* LabelAt(POINT clientPx) const;
-    void PaintLabels(HDC dc) const;
+    // Paints the labels that reach into `area` (client pixels).
+    void PaintLabels(HDC dc, const RECT& area) const;
+    // A label's look changed at a place on the client area (pixels): it is painted there again.
+    virtual void LabelChanged(const RECT& clientRect);
 
     // The host's units to client pixels (twips by default).
     [[nodiscard]] virtual RECT UnitsToPixels(double left, double top, double width, double height) const;

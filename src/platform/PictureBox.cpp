@@ -24,22 +24,25 @@ void PictureBox::ResetImage()
 {
     SIZE size = ClientSize();
     RECT rc{0, 0, std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1)};
-    BitmapHandle image;
-    {
-        WindowDc screen(hWnd());
-        if (!m_imageDc)
-            m_imageDc.reset(CreateCompatibleDC(screen.get()));
-        image.reset(CreateCompatibleBitmap(screen.get(), rc.right, rc.bottom));
+    // An image of the same size is drawn over: pictures taken from it before are copies.
+    if (!m_image || size.cx != m_imageSize.cx || size.cy != m_imageSize.cy) {
+        BitmapHandle image;
+        {
+            WindowDc screen(hWnd());
+            if (!m_imageDc)
+                m_imageDc.reset(CreateCompatibleDC(screen.get()));
+            image.reset(CreateCompatibleBitmap(screen.get(), rc.right, rc.bottom));
+        }
+        if (!image)
+            RaiseLastError();
+        SelectObject(m_imageDc.get(), image.get());
+        m_image = std::move(image); // the previous image was just selected out, so it is free to go
+        m_imageSize = size;
     }
-    if (!image)
-        RaiseLastError();
-    SelectObject(m_imageDc.get(), image.get());
-    m_image = std::move(image); // the previous image was just selected out, so it is free to go
-    m_imageSize = size;
     FillWithColor(m_imageDc.get(), rc, m_backColor);
     if (m_picture)
         m_picture->Draw(m_imageDc.get(), 0, 0);
-    InvalidateRect(hWnd(), nullptr, FALSE);
+    Redraw();
 }
 
 void PictureBox::OnSize()
@@ -88,8 +91,10 @@ HDC PictureBox::hDC()
 {
     if (!IsCreated())
         Raise(errNoObject);
-    if (m_autoRedraw)
+    if (m_autoRedraw) {
+        DrawingChanged(); // the caller draws on the image
         return m_imageDc.get();
+    }
     // The window's own device context: the class keeps one per window, so it needs no release.
     return GetDC(hWnd());
 }
@@ -116,7 +121,7 @@ void PictureBox::SetScaleWidth(double units)
         Raise(errInvalidArgument);
     m_scaleWidth = units;
     if (IsCreated())
-        InvalidateRect(hWnd(), nullptr, FALSE);
+        Redraw();
 }
 
 double PictureBox::ScaleWidth() const

@@ -17,7 +17,7 @@ void UserControl::SetBackColor(Color color)
 {
     m_backColor = color;
     if (IsCreated())
-        InvalidateRect(hWnd(), nullptr, FALSE);
+        Redraw();
 }
 
 void UserControl::PaintBackground(HDC dc, const RECT& client)

@@ -91,6 +91,20 @@ void Window::Refresh()
             m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
+void Window::Update()
+{
+    if (m_hwnd)
+        UpdateWindow(m_hwnd);
+}
+
+void Window::Repaint()
+{
+    if (!m_hwnd)
+        return;
+    RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+    RedrawWindow(m_hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 CustomWindow::~CustomWindow()
 {
     // The derived parts are gone: no message may reach their handlers any more.

@@ -52,6 +52,11 @@ public:
 
     // Repaints the window and its children at once.
     void Refresh();
+    // Paints at once what of the window waits to be painted; nothing when nothing changed.
+    void Update();
+    // Repaints the whole window at once, and of its children what waits to be painted: a child shows
+    // all that changed in it, and what did not change is not drawn again.
+    void Repaint();
 
 protected:
     // Takes ownership of a window made by the derived class.

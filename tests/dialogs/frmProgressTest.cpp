@@ -46,12 +46,21 @@ public:
     int paints = 0;
 
 protected:
-    void PaintBackground(HDC dc, const RECT& client) override
+    void OnPaint(HDC dc, const RECT& dirty) override
     {
         ++paints;
-        Form::PaintBackground(dc, client);
+        Form::OnPaint(dc, dirty);
     }
 };
+
+// The colour on the screen, as the display shows it now.
+COLORREF ScreenPixel(POINT at)
+{
+    HDC screen = GetDC(nullptr);
+    const COLORREF c = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
 
 } // namespace
 
@@ -152,4 +161,29 @@ TEST_F(ProgressTest, EachStepPaintsTheCounterAndTheMainWindowAtOnce)
     EXPECT_EQ(main.paints, before + 1);
     EXPECT_FALSE(GetUpdateRect(prg.hWnd(), nullptr, FALSE)) << "the counter is still waiting to be painted";
     platform::SetMainForm(nullptr);
+}
+
+TEST_F(ProgressTest, TheBarOnTheScreenGrowsWithEveryStepWithoutAnEventPass)
+{
+    HWND box = FindWindowExA(prg.hWnd(), nullptr, "platform.PictureBox", nullptr);
+    ASSERT_TRUE(box);
+    SetWindowPos(prg.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    prg.SetProgress(5);
+    DoEventsOnce();
+
+    const SIZE size = prg.BoxSize();
+    const COLORREF bar = RGB(153, 0, 0);
+    // The middle row of the box, at the middle of each quarter, read back from the screen after each step.
+    auto onScreen = [&](int quarter) {
+        POINT at{static_cast<LONG>((quarter * 2 + 1) * size.cx / 8), size.cy / 2};
+        ClientToScreen(box, &at);
+        return ScreenPixel(at);
+    };
+    const COLORREF empty = onScreen(0);
+    ASSERT_NE(empty, bar);
+    for (int step = 1; step <= 4; ++step) {
+        prg.AddProgress();
+        for (int quarter = 0; quarter < 4; ++quarter)
+            EXPECT_EQ(onScreen(quarter), quarter < step ? bar : empty) << "step " << step << ", quarter " << quarter;
+    }
 }
