@@ -2,6 +2,7 @@
 #include "Baseline.h"
 #include "Clock.h"
 #include "Fixture.h"
+#include "PickerCreation.h"
 
 #include "dialogs/frmProgress.h"
 #include "favorites/CFavorites_.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -152,17 +154,22 @@ void PrintParts(const std::vector<Row>& rows)
 
 } // namespace
 
-// The sizes may be given on the command line (a shorter run while trying a change); the three by default.
+// Sizes given on the command line replace the three (a shorter run while trying a change) and leave out the
+// picker; with the argument "picker" only the picker's creation is timed.
 int main(int argc, char** argv)
 {
     try {
+        CoInitialize(nullptr);
+        if (argc > 1 && std::strcmp(argv[1], "picker") == 0) {
+            RunPickerCreation();
+            return 0;
+        }
         std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
         if (argc > 1) {
             sizes.clear();
             for (int i = 1; i < argc; ++i)
                 sizes.push_back(std::max(1, std::atoi(argv[i])));
         }
-        CoInitialize(nullptr);
         frmMain& f = frmMain::Instance();
         std::vector<Row> rows;
         for (int n : sizes) {
@@ -189,6 +196,8 @@ int main(int argc, char** argv)
         PrintOperation("first load (the main window's GetFavorites, main window shown and disabled)", "shortcut",
                        rows);
         PrintParts(rows);
+        if (argc <= 1)
+            RunPickerCreation();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_firstload: %s\n", e.what());

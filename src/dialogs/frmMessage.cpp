@@ -6,6 +6,8 @@
 #include "platform/Resources.h"
 #include "resources/resource.h"
 
+#include <optional>
+
 namespace dialogs {
 
 using namespace platform;
@@ -33,7 +35,7 @@ void MakeHotSpot(Label& label, const std::wstring& caption, double left, HCURSOR
 
 struct frmMessage::Impl : Form {
     explicit Impl(frmMessage& owner)
-        : Form(FormOptions{L"", 4200, 4305, 0, 0, false, 0, kCaptionText}), m_owner(owner)
+        : Form(FormOptions{L"", 4200, 4305, 0, 0, false, 0, kCaptionText, true}), m_owner(owner)
     {
     }
     ~Impl() override { Unload(); }
@@ -93,6 +95,13 @@ void frmMessage::Hide() { Loaded()->Hide(); }
 int16_t frmMessage::ShowMessage(const std::wstring& sMessage, int16_t iType)
 {
     try {
+        // The program's window is closed only once the question has ended, and a close request ends it.
+        Form* main = MainForm();
+        std::optional<Form::Busy> busy;
+        if (main && main->IsLoaded())
+            busy.emplace(*main);
+        const auto closing = [main] { return main && main->ClosePending(); };
+
         // Held here, so that an unload while the queue runs cannot free the form under the wait.
         std::shared_ptr<Impl> f = Loaded();
         f->Hide();
@@ -108,9 +117,18 @@ int16_t frmMessage::ShowMessage(const std::wstring& sMessage, int16_t iType)
         }
         f->Show();
         f->m_bAnswered = false;
-        while (!f->m_bAnswered) {
+        while (!f->m_bAnswered && !closing()) {
             DoEvents();
+            if (closing())
+                break;
             f->SetFocus();
+            // Nothing changes on the screen until the next input or message: sleep till then.
+            if (!f->m_bAnswered)
+                WaitForEvents();
+        }
+        if (!f->m_bAnswered) {
+            f->Hide();
+            return -1; // unanswered: the program is closing
         }
         int16_t answer = f->m_iAnswer;
         f->Hide();

@@ -19,7 +19,7 @@ const FontSpec kLargeBold{L"ＭＳ ゴシック", 18.0f, true};
 } // namespace
 
 struct frmProgress::Impl : Form {
-    Impl() : Form(FormOptions{L"", 4200, 4305, 0, 0, false, 0, kWindowBackground}) {}
+    Impl() : Form(FormOptions{L"", 4200, 4305, 0, 0, false, 0, kWindowBackground, true}) {}
     ~Impl() override { Unload(); }
 
     ProgressBar prgLoad;

@@ -72,7 +72,16 @@ void frmMain::CreateControls()
     cmdSaveAll.Create(*this, L"全て保存", Place{7680, 5280, 1095, 495}, false);
     cmdChange.Create(*this, L"変更", Place{7680, 6000, 1095, 495}, false);
     cmdQuit.Create(*this, L"終了", Place{7680, 6720, 1095, 495}, false);
+    cmdSaveIcon.Click = [this] { cmdSaveIcon_Click(); };
+    cmdSaveAll.Click = [this] { cmdSaveAll_Click(); };
     cmdQuit.Click = [this] { cmdQuit_Click(); };
+
+    // The picker comes after the buttons in the focus order but lies above the tree, whose clicks it takes
+    // while it is shown; the tree clips its drawing so that a repaint of it never paints over the picker.
+    uctlIcon.Create(*this, Place{360, 600, 4215, 4215}, false);
+    uctlIcon.BringToTop();
+    SetWindowLongPtrW(tvwFavorites->Hwnd(), GWL_STYLE,
+                      GetWindowLongPtrW(tvwFavorites->Hwnd(), GWL_STYLE) | WS_CLIPSIBLINGS);
 
     CreateHotSpot(lblQuit, 6660, 320, 495, 495);
     CreateHotSpot(lblSave, 2800, 6400, 870, 255);
@@ -83,6 +92,7 @@ void frmMain::CreateControls()
     CreateHotSpot(lblDown, 1030, 6480, 495, 375);
     CreateHotSpot(lblRight, 1560, 6000, 375, 495);
     lblQuit.Click = [this] { lblQuit_Click(); };
+    lblSave.Click = [this] { lblSave_Click(); };
     lblUp.Click = [this] { lblUp_Click(); };
     lblUndo.Click = [this] { lblUndo_Click(); };
     lblLeft.Click = [this] { lblLeft_Click(); };

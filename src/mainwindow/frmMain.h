@@ -9,6 +9,7 @@
 #include "platform/Label.h"
 #include "platform/PictureBox.h"
 #include "platform/TreeView.h"
+#include "picker/uctlIcon.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     platform::Button cmdSaveAll;
     platform::Button cmdChange;
     platform::Button cmdQuit;
+    // The icon picker, created with the window and hidden; start-up lays it over the tree.
+    picker::uctlIcon uctlIcon;
 
     // Hot spots and the two covers, in stacking order from the bottom.
     platform::Label lblQuit{L"lblQuit"};
@@ -57,6 +60,10 @@ public:
     float m_fDragY = 0;
     int16_t m_iChangeIndex = 0;
 
+    // The window's store. Error 91 (no object) when there is none: before start-up made it, or once the
+    // shut-down released it.
+    [[nodiscard]] favorites::CFavorites_& Store() const;
+
     void cmdQuit_Click();
     void lblQuit_Click();
     void tvwFavorites_Click();
@@ -66,6 +73,10 @@ public:
     void lblDown_Click();
     void lblUp_Click();
     void lblUndo_Click();
+    // Saves the selected favorite; the picker's handler runs it after every close.
+    void cmdSaveIcon_Click();
+    void cmdSaveAll_Click();
+    void lblSave_Click();
     void lblVersion_Click();
     // The cover over the lower hot spots drags the window as the bare background does.
     void lblButtonHide_MouseDown(const platform::MouseEvent& e);
@@ -79,6 +90,8 @@ public:
         int16_t iY;
     };
     [[nodiscard]] DialogPlace DialogPosition() const;
+    // The tree's place on the window's client area, in twips.
+    [[nodiscard]] platform::Place TreePlace() const;
 
 protected:
     void CreateControls() override;
@@ -109,6 +122,10 @@ private:
     bool UndoIcon(const std::wstring& sIndex);
     // The selected node's current picture in picIcon; nothing while no node is selected.
     void ShowSelectedIcon();
+    // Makes a pending icon current and has the store write it; false when there was nothing to save.
+    bool SaveIcon(const int16_t& iIndex);
+    // True when some favorite's current icon still lies in the temporary folder.
+    bool CheckSavedFavorite();
     // Asks the message window with the main window disabled meanwhile; the answer code (1, 6, 7, or -1).
     int16_t SetMessage(const std::wstring& sMessage, int16_t iType);
     // The files in the folder and all folders below it; 0 for a level that cannot be listed or counted.

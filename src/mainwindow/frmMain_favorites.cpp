@@ -8,12 +8,12 @@ std::wstring frmMain::SavePath() const { return favorites::CFavorites_::SavePath
 bool frmMain::GetFavorites()
 {
     try {
-        m_sFavPath = m_oFavorites->GetFavoritesFolder();
-        if (!m_oFavorites->MakeSaveFolder(m_sFavPath, SavePath())) {
+        m_sFavPath = Store().GetFavoritesFolder();
+        if (!Store().MakeSaveFolder(m_sFavPath, SavePath())) {
             (void)SetMessage(L"保存用フォルダの作成に失敗しました", 0);
             return false;
         }
-        if (!m_oFavorites->GetFavorites(m_sFavPath, m_tFavorites)) {
+        if (!Store().GetFavorites(m_sFavPath, m_tFavorites)) {
             (void)SetMessage(L"お気に入りの取得に失敗しました", 0);
             return false;
         }

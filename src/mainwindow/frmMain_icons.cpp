@@ -2,6 +2,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "diagnostics/Common.h"
+#include "favorites/ShortcutFile.h"
 #include "mainwindow/TreeKeys.h"
 #include "platform/App.h"
 #include "platform/Int16.h"
@@ -45,7 +46,7 @@ bool frmMain::PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lI
 void frmMain::PrepareIcoList()
 {
     try {
-        const std::wstring sShell32 = m_oFavorites->Shell32DLL();
+        const std::wstring sShell32 = Store().Shell32DLL();
         // The folder picture and one per favorite: the list grows once, not once every few pictures.
         imlIcons.Reserve(static_cast<int>(m_tFavorites.size()) + 1);
         PrepareSystemIcon(sShell32, 3);
@@ -58,7 +59,7 @@ void frmMain::PrepareIcoList()
             if (fav.sFavoriteName.empty())
                 continue;
             const std::wstring key = treekeys::FavoriteKey(i);
-            if (Contains(fav.sIconFile, L".dll")) {
+            if (favorites::IsIconLibrary(fav.sIconFile)) {
                 PrepareSystemIcon(fav.sIconFile, fav.iIconIndex);
                 imlIcons.Add(key, picTemp.Image());
                 fav.pBefore = picTemp.Image();
@@ -77,7 +78,7 @@ void frmMain::PrepareIcoList()
 
 void frmMain::GiveFallbackIcon(favorites::FavoriteData& tFav)
 {
-    const std::wstring sShell32 = m_oFavorites->Shell32DLL();
+    const std::wstring sShell32 = Store().Shell32DLL();
     PrepareSystemIcon(sShell32, 0);
     tFav.pBefore = picTemp.Image();
     tFav.sIconFile = sShell32;

@@ -13,19 +13,22 @@
 
 using namespace platform;
 
-frmMain::DialogPlace frmMain::DialogPosition() const
+Place frmMain::TreePlace() const
 {
-    // The tree's place on the window's client area, in twips.
     RECT tree{};
     GetWindowRect(tvwFavorites->Hwnd(), &tree);
     MapWindowPoints(HWND_DESKTOP, hWnd(), reinterpret_cast<POINT*>(&tree), 2);
-    const float treeLeft = PixelsToTwipsX(tree.left);
-    const float treeTop = PixelsToTwipsY(tree.top);
+    return Place{PixelsToTwipsX(tree.left), PixelsToTwipsY(tree.top), PixelsToTwipsX(tree.right - tree.left),
+                 PixelsToTwipsY(tree.bottom - tree.top)};
+}
 
+frmMain::DialogPlace frmMain::DialogPosition() const
+{
+    const Place tree = TreePlace();
     // Beyond 16 bits a sum is held at the range's end, so that a window moved far off the screen still gets its
     // dialogs (off the screen with it) instead of failing the operation.
-    const int16_t iY = RoundToInt16Clamped(Top() + treeTop);
-    const int16_t iX = RoundToInt16Clamped(Left() + treeLeft);
+    const int16_t iY = RoundToInt16Clamped(Top() + tree.top);
+    const int16_t iX = RoundToInt16Clamped(Left() + tree.left);
     return DialogPlace{iX, iY};
 }
 

@@ -23,6 +23,8 @@ namespace {
 
 void frmMain::lblUndo_Click()
 {
+    // A web icon's fetch and the questions run passes of the event queue: a close request waits for the end.
+    const Busy busy(*this);
     bool bProgress = false; // the progress window is ours to close
     try {
         if (ShiftHeld()) {
@@ -100,10 +102,8 @@ bool frmMain::UndoIcon(const std::wstring& sIndex)
         const int16_t i = TextToInt16(sIndex);
         if (i < 0 || static_cast<size_t>(i) >= m_tFavorites.size())
             Raise(errSubscript);
-        if (!m_oFavorites)
-            Raise(errNoObject);
         favorites::FavoriteData& fav = m_tFavorites[static_cast<size_t>(i)];
-        if (!m_oFavorites->RestoreIcon(fav)) {
+        if (!Store().RestoreIcon(fav)) {
             (void)SetMessage(L"アイコンを元に戻せませんでした\r\n対象のサイトがすでに存在しない可能性があります", 0);
             return false;
         }

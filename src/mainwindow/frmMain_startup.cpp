@@ -6,6 +6,7 @@
 #include "dialogs/frmProgress.h"
 #include "platform/App.h"
 #include "platform/Color.h"
+#include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Handle.h"
 #include "platform/Int16.h"
@@ -49,6 +50,8 @@ private:
 
 void frmMain::Form_Load()
 {
+    // The reading's passes of the event queue may bring a close request: it waits for the end of the start-up.
+    Busy busy(*this);
     try {
         if (PrevInstance())
             EndProgram();
@@ -60,7 +63,12 @@ void frmMain::Form_Load()
 
         SetRegion(RegionHandle(CreateRoundRectRgn(5, 5, 493, 493, 14, 14)), false);
 
-        // The icon picker is laid over the tree here once the window has one.
+        // The picker lies exactly over the tree and stays hidden until a change shows it.
+        const Place tree = TreePlace();
+        uctlIcon.SetLeft(tree.left);
+        uctlIcon.SetTop(tree.top);
+        uctlIcon.SetWidth(tree.width);
+        uctlIcon.SetHeight(tree.height);
 
         SetMainForm(this);
         Show();
@@ -94,7 +102,9 @@ void frmMain::Form_Load()
         SetEnabled(true);
         SetFocus();
 
-        // The question about icons fetched but not saved comes here.
+        // Icons fetched from the web while reading are lost at shut-down unless saved.
+        if (CheckSavedFavorite() && SetMessage(L"未保存のアイコンをすべて保存しますか？", 4) == 6)
+            cmdSaveAll_Click();
     } catch (...) {
         diagnostics::ReportError(L"frmMain - Form_Load", L"");
         // The rest of start-up is skipped, but the user must still be able to quit: nothing stays over the
@@ -147,6 +157,13 @@ void frmMain::Form_Unload()
     steps.Run([&] { progress.Unload(); });
     steps.Run([&] { frmMessage::Instance().Unload(); });
     m_oFavorites.reset();
+}
+
+favorites::CFavorites_& frmMain::Store() const
+{
+    if (!m_oFavorites)
+        Raise(errNoObject);
+    return *m_oFavorites;
 }
 
 int16_t frmMain::CountFiles(const Folder& oFolder)

@@ -1,6 +1,7 @@
 // Program folder, instance, single-instance mutex and one pass of the event queue.
 #include "platform/App.h"
 
+#include "platform/Form.h"
 #include "platform/Handle.h"
 
 namespace platform {
@@ -54,16 +55,19 @@ bool PrevInstance()
     return previous;
 }
 
-static Window* g_mainForm = nullptr;
+static Form* g_mainForm = nullptr;
 
-Window* MainForm() { return g_mainForm; }
+Form* MainForm() { return g_mainForm; }
 
-void SetMainForm(Window* form) { g_mainForm = form; }
+void SetMainForm(Form* form) { g_mainForm = form; }
 
 void DoEvents()
 {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // Checked before every message, as one of them may announce the session's end: from then on the system's
+    // further messages wait for the message loop, which the running operation reaches without another pass.
+    while (!(g_mainForm && g_mainForm->IsBusy() && g_mainForm->SessionEnding()) &&
+           PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             // Leave the quit for the message loop that owns it.
             PostQuitMessage(static_cast<int>(msg.wParam));
@@ -73,5 +77,7 @@ void DoEvents()
         DispatchMessageA(&msg);
     }
 }
+
+void WaitForEvents() { (void)MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE); }
 
 } // namespace platform

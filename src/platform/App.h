@@ -15,13 +15,16 @@ namespace platform {
 // mutex for the process's lifetime; later calls answer the same.
 [[nodiscard]] bool PrevInstance();
 
-// Handles every message now pending for this thread's windows, then returns.
+// Handles every message now pending for this thread's windows, then returns. Once the session's end is held for
+// the main form's running operation, it handles none: they wait for the message loop.
 void DoEvents();
+// Sleeps until input or a message arrives for this thread's windows, or one already waits.
+void WaitForEvents();
 
-class Window;
+class Form;
 // The program's start-up window, which the dialogs repaint after each step; none until it registers.
-[[nodiscard]] Window* MainForm();
-void SetMainForm(Window* form);
+[[nodiscard]] Form* MainForm();
+void SetMainForm(Form* form);
 
 inline void SleepMs(unsigned long ms) { ::Sleep(ms); }
 

@@ -16,6 +16,8 @@ public:
     // The colour to draw with now (system colours are read at each call, so they follow the settings).
     [[nodiscard]] COLORREF Resolve() const { return m_system ? GetSysColor(static_cast<int>(m_value)) : m_value; }
     [[nodiscard]] bool IsSystem() const noexcept { return m_system; }
+    // The system colour's number (COLOR_WINDOW, ...); -1 for an RGB value.
+    [[nodiscard]] int SystemIndex() const noexcept { return m_system ? static_cast<int>(m_value) : -1; }
 
     constexpr bool operator==(const Color&) const = default;
 
@@ -33,6 +35,11 @@ inline constexpr Color kButtonFace = Color::System(COLOR_BTNFACE);
 // Fills the rectangle with the colour as it resolves now.
 inline void FillWithColor(HDC dc, const RECT& rc, Color color)
 {
+    // A system colour has a brush of the system's, which is never made or destroyed.
+    if (color.IsSystem()) {
+        FillRect(dc, &rc, GetSysColorBrush(color.SystemIndex()));
+        return;
+    }
     BrushHandle brush(CreateSolidBrush(color.Resolve()));
     FillRect(dc, &rc, brush.get());
 }

@@ -58,7 +58,8 @@ void Container::DrawingChanged(const RECT* rc)
 void Container::Redraw(const RECT* rc)
 {
     DrawingChanged(rc);
-    if (hWnd())
+    // A window that is not on the screen is painted whole when it is shown.
+    if (hWnd() && IsWindowVisible(hWnd()))
         InvalidateRect(hWnd(), rc, FALSE);
 }
 

@@ -42,6 +42,8 @@ void Form::Unload()
             f.Destroy();
             f.m_unloading = false;
             f.m_lastFocus = nullptr;
+            f.m_closeHeld = false;
+            f.m_sessionEnding = false;
         }
     } reset{*this};
     Form_Unload();
@@ -111,15 +113,47 @@ void Form::PaintBackground(HDC dc, const RECT& client)
         m_picture->Draw(dc, 0, 0);
 }
 
+Form::Busy::Busy(Form& form) noexcept : m_form(form) { ++m_form.m_busy; }
+
+Form::Busy::~Busy()
+{
+    if (--m_form.m_busy > 0 || !m_form.ClosePending() || !m_form.IsLoaded())
+        return;
+    // Closed from the message loop, where nothing of the operation is left on the stack. A session's end that
+    // the loop delivers first closes the form there all the same.
+    PostMessageA(m_form.hWnd(), WM_CLOSE, 0, 0);
+}
+
 bool Form::OnClose()
 {
-    Unload();
+    if (m_options.ignoresClose)
+        return true;
+    if (IsBusy())
+        m_closeHeld = true;
+    else
+        Unload();
     return true;
+}
+
+void Form::OnQueryEndSession()
+{
+    // Asked while an operation runs: its question must end now, or the session would wait on the user.
+    if (!m_options.ignoresClose && IsBusy())
+        m_sessionEnding = true;
 }
 
 bool Form::OnEndSession(bool ending)
 {
-    if (ending)
+    if (m_options.ignoresClose)
+        return true;
+    if (!ending) {
+        m_sessionEnding = false; // the session goes on
+        return true;
+    }
+    // The session may end as soon as this returns, so an idle form closes here and now.
+    if (IsBusy())
+        m_sessionEnding = true;
+    else
         Unload();
     return true;
 }

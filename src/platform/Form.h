@@ -19,6 +19,8 @@ struct FormOptions {
     bool showInTaskbar = false;  // an app window, or a tool window without a taskbar button
     int iconResource = 0;        // the program's icon by resource id (0: none)
     Color backColor = kButtonFace;
+    // A dialog that its owner alone unloads: close requests (Alt+F4, WM_CLOSE, the session's end) are ignored.
+    bool ignoresClose = false;
 };
 
 class Form : public Container {
@@ -46,6 +48,28 @@ public:
     // Unloading this form ends the message loop (the program's main window).
     void SetQuitOnUnload(bool quit) noexcept { m_quitOnUnload = quit; }
 
+    // Held for as long as the form runs a long operation or waits on a question, both of which run passes of the
+    // event queue. A close request arriving meanwhile (WM_CLOSE, Alt+F4, the session's end) does not unload the
+    // form inside the operation: it is held, an open question ends unanswered, and once the outermost scope has
+    // ended the form closes from the message loop. Scopes nest.
+    class Busy {
+    public:
+        explicit Busy(Form& form) noexcept;
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        Form& m_form;
+    };
+    [[nodiscard]] bool IsBusy() const noexcept { return m_busy > 0; }
+    // A close request is held until the running operation ends; questions asked meanwhile answer at once.
+    [[nodiscard]] bool ClosePending() const noexcept { return m_closeHeld || m_sessionEnding; }
+    // The held request is the session's end: the operation's passes of the event queue handle nothing more, so
+    // that the session's last message (WM_ENDSESSION) reaches the form only in the message loop, where the form
+    // closes before answering it.
+    [[nodiscard]] bool SessionEnding() const noexcept { return m_sessionEnding; }
+
 protected:
     // Creates the child controls and adds the labels; runs before Form_Load.
     virtual void CreateControls() {}
@@ -65,6 +89,7 @@ protected:
     void BackgroundDblClick() override { Form_DblClick(); }
 
     bool OnClose() override;
+    void OnQueryEndSession() override;
     bool OnEndSession(bool ending) override;
     void OnActivate(bool active) override;
     bool OnSetFocus() override;
@@ -76,6 +101,9 @@ private:
     HWND m_lastFocus = nullptr;
     bool m_unloading = false;
     bool m_quitOnUnload = false;
+    int m_busy = 0;
+    bool m_closeHeld = false;
+    bool m_sessionEnding = false;
 };
 
 // Runs the thread's message loop until the quit message; returns its exit code.

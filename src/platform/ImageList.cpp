@@ -3,13 +3,17 @@
 
 #include "platform/Error.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
 
-// Adds a bitmap stretched to the list's size; the list copies it, so ours goes at the end.
+// Adds a bitmap, stretched to the list's size when it has another; the list copies it, so ours goes at the end.
 int AddBitmap(HIMAGELIST list, HBITMAP source, int srcWidth, int srcHeight, int cx, int cy)
 {
+    if (srcWidth == cx && srcHeight == cy)
+        return ImageList_Add(list, source, nullptr);
     WindowDc screen(nullptr);
     BitmapHandle scaled(CreateCompatibleBitmap(screen.get(), cx, cy));
     if (!scaled)
@@ -37,15 +41,11 @@ int AddIcon(HIMAGELIST list, HICON source, int cx, int cy)
 
 namespace {
 constexpr UINT kFlags = ILC_COLOR32 | ILC_MASK;
-// The Windows list grows by this many images whenever it is full, copying all it holds.
-constexpr int kGrowBy = 4;
+// The Windows list grows by this many images whenever it is full, copying all it holds: large steps.
+constexpr int kGrowBy = 64;
 } // namespace
 
-ImageList::ImageList(int cx, int cy) : m_cx(cx), m_cy(cy), m_list(ImageList_Create(cx, cy, kFlags, 4, kGrowBy))
-{
-    if (!m_list)
-        Raise(errOutOfMemory);
-}
+ImageList::ImageList(int cx, int cy) : m_cx(cx), m_cy(cy) {}
 
 void ImageList::Reserve(int count)
 {
@@ -63,24 +63,45 @@ int ImageList::IndexOf(std::wstring_view key) const noexcept
     return found == m_index.end() ? -1 : found->second;
 }
 
+int ImageList::Append(HIMAGELIST list, const PicturePtr& picture) const
+{
+    return picture->GetKind() == Picture::Kind::Icon
+        ? AddIcon(list, picture->Icon(), m_cx, m_cy)
+        : AddBitmap(list, picture->Bitmap(), picture->Width(), picture->Height(), m_cx, m_cy);
+}
+
+HIMAGELIST ImageList::Handle() const
+{
+    if (m_list)
+        return m_list.get();
+    ImageListHandle list(ImageList_Create(m_cx, m_cy, kFlags, std::max(Count(), 4), kGrowBy));
+    if (!list)
+        Raise(errOutOfMemory);
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (Append(list.get(), m_keys[i].picture) != static_cast<int>(i))
+            Raise(errInvalidPicture);
+    m_list = std::move(list);
+    return m_list.get();
+}
+
 void ImageList::Add(std::wstring_view key, const PicturePtr& picture)
 {
     if (IndexOf(key) >= 0)
         Raise(errKeyNotUnique);
     if (!picture)
         Raise(errInvalidPicture);
-    int index = picture->GetKind() == Picture::Kind::Icon
-        ? AddIcon(m_list.get(), picture->Icon(), m_cx, m_cy)
-        : AddBitmap(m_list.get(), picture->Bitmap(), picture->Width(), picture->Height(), m_cx, m_cy);
-    if (index < 0)
-        Raise(errInvalidPicture);
-    // Our keys must stay in step with the Windows list, which appends.
-    if (index != Count()) {
-        ImageList_Remove(m_list.get(), index);
-        Raise(errInvalidPicture);
+    if (m_list) {
+        int index = Append(m_list.get(), picture);
+        if (index < 0)
+            Raise(errInvalidPicture);
+        // Our keys must stay in step with the Windows list, which appends.
+        if (index != Count()) {
+            ImageList_Remove(m_list.get(), index);
+            Raise(errInvalidPicture);
+        }
     }
+    m_index.emplace(std::wstring(key), Count());
     m_keys.push_back({std::wstring(key), picture});
-    m_index.emplace(std::wstring(key), index);
 }
 
 void ImageList::Remove(std::wstring_view key)
@@ -88,7 +109,7 @@ void ImageList::Remove(std::wstring_view key)
     int index = IndexOf(key);
     if (index < 0)
         Raise(errElementNotFound);
-    if (!ImageList_Remove(m_list.get(), index))
+    if (m_list && !ImageList_Remove(m_list.get(), index))
         Raise(errInvalidArgument);
     m_keys.erase(m_keys.begin() + index);
     m_index.erase(std::wstring(key));
@@ -99,7 +120,7 @@ void ImageList::Remove(std::wstring_view key)
 
 void ImageList::Clear()
 {
-    if (!ImageList_Remove(m_list.get(), -1))
+    if (m_list && !ImageList_Remove(m_list.get(), -1))
         Raise(errInvalidArgument);
     m_keys.clear();
     m_index.clear();

@@ -13,7 +13,8 @@ namespace platform {
 
 class ImageList {
 public:
-    // An empty list of cx x cy images (32-bit colour with a mask).
+    // An empty list of cx x cy images (32-bit colour with a mask). The Windows list behind it is made when it is
+    // first asked for, with every picture added so far: a list that only finds pictures by key never pays for it.
     ImageList(int cx, int cy);
     ImageList(const ImageList&) = delete;
     ImageList& operator=(const ImageList&) = delete;
@@ -34,7 +35,9 @@ public:
     [[nodiscard]] int Count() const noexcept { return static_cast<int>(m_keys.size()); }
     // The image's place in the Windows list (from 0), or -1 when the key is absent.
     [[nodiscard]] int IndexOf(std::wstring_view key) const noexcept;
-    [[nodiscard]] HIMAGELIST Handle() const noexcept { return m_list.get(); }
+    // The Windows list, made now when it was never asked for; error 7 when it cannot be made, 481 for a picture
+    // that it cannot take.
+    [[nodiscard]] HIMAGELIST Handle() const;
     [[nodiscard]] int ImageWidth() const noexcept { return m_cx; }
     [[nodiscard]] int ImageHeight() const noexcept { return m_cy; }
 
@@ -44,9 +47,12 @@ private:
         PicturePtr picture;
     };
 
+    // Appends a picture to the Windows list; its place there, or -1.
+    [[nodiscard]] int Append(HIMAGELIST list, const PicturePtr& picture) const;
+
     int m_cx;
     int m_cy;
-    ImageListHandle m_list;
+    mutable ImageListHandle m_list;
     // In the order of the Windows list, so that a key's place is its index there.
     std::vector<Entry> m_keys;
     std::unordered_map<std::wstring, int> m_index;

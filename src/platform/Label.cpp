@@ -2,7 +2,6 @@
 #include "platform/Label.h"
 
 #include "platform/Handle.h"
-#include "platform/Text.h"
 #include "platform/Twips.h"
 
 #include <algorithm>
@@ -112,14 +111,14 @@ void Label::Paint(HDC dc) const
     ScopedSelect font(dc, GetFont(m_font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, m_foreColor.Resolve());
+    // Captions cross in wide form, so that a name in any language shows as it is.
     auto measure = [dc](std::wstring_view s) {
-        std::string a = ToAnsi(s);
         SIZE size{};
-        GetTextExtentPoint32A(dc, a.c_str(), static_cast<int>(a.size()), &size);
+        GetTextExtentPoint32W(dc, s.data(), static_cast<int>(s.size()), &size);
         return static_cast<int>(size.cx);
     };
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
     int width = text.right - text.left;
     int y = text.top;
     // The host may paint through a clip of its own, which must hold for the labels painted after this one.
@@ -128,11 +127,10 @@ void Label::Paint(HDC dc) const
     for (const std::wstring& line : WrapLines(m_caption, width, measure)) {
         if (y >= text.bottom)
             break;
-        std::string a = ToAnsi(line);
         int x = text.left;
         if (m_alignment == Alignment::Center)
             x += (width - measure(line)) / 2;
-        TextOutA(dc, x, y, a.c_str(), static_cast<int>(a.size()));
+        TextOutW(dc, x, y, line.c_str(), static_cast<int>(line.size()));
         y += tm.tmHeight;
     }
     RestoreDC(dc, saved);

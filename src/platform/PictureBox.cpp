@@ -107,7 +107,8 @@ PicturePtr PictureBox::Image() const
     BitmapHandle copy(CreateCompatibleBitmap(m_imageDc.get(), cx, cy));
     if (!copy)
         RaiseLastError();
-    MemoryDc mem(CreateCompatibleDC(m_imageDc.get()));
+    // One device context for every copy: a picker copies its scratch box once per icon of the library.
+    static const MemoryDc mem(CreateCompatibleDC(nullptr));
     {
         ScopedSelect select(mem.get(), copy.get());
         BitBlt(mem.get(), 0, 0, cx, cy, m_imageDc.get(), 0, 0, SRCCOPY);

@@ -86,7 +86,8 @@ void Window::SetEnabled(bool enabled)
 
 void Window::Refresh()
 {
-    if (m_hwnd)
+    // A window that is not on the screen has nothing to repaint; it is painted whole when it is shown.
+    if (m_hwnd && IsWindowVisible(m_hwnd))
         RedrawWindow(
             m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
 }
@@ -103,6 +104,13 @@ void Window::Repaint()
         return;
     RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
     RedrawWindow(m_hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void Window::BringToTop()
+{
+    if (!m_hwnd)
+        Raise(errNoObject);
+    SetWindowPos(m_hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 CustomWindow::~CustomWindow()
@@ -212,6 +220,9 @@ LRESULT CustomWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp)
         if (OnClose())
             return 0;
         break;
+    case WM_QUERYENDSESSION:
+        OnQueryEndSession();
+        return TRUE; // the session may end
     case WM_ENDSESSION:
         if (OnEndSession(wp != 0))
             return 0;

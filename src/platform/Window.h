@@ -57,6 +57,8 @@ public:
     // Repaints the whole window at once, and of its children what waits to be painted: a child shows
     // all that changed in it, and what did not change is not drawn again.
     void Repaint();
+    // Puts the window above its siblings, so that it is drawn over them and takes the mouse where they overlap.
+    void BringToTop();
 
 protected:
     // Takes ownership of a window made by the derived class.
@@ -95,6 +97,7 @@ protected:
     virtual bool OnNotify(NMHDR*, LRESULT&) { return false; }
     virtual bool OnScroll(UINT /*msg*/, WPARAM, LPARAM) { return false; }
     virtual bool OnClose() { return false; }
+    virtual void OnQueryEndSession() {}
     virtual bool OnEndSession(bool /*ending*/) { return false; }
     virtual void OnActivate(bool /*active*/) {}
     virtual bool OnSetFocus() { return false; }

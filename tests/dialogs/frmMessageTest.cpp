@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using dialogs::frmMessage;
@@ -197,4 +199,39 @@ TEST_F(MessageTest, ARefusedFocusEndsTheWaitWithMinusOneAndLeavesTheWindowShown)
     EnableWindow(msg.hWnd(), FALSE);
     EXPECT_EQ(msg.ShowMessage(L"失敗", 0), -1);
     EXPECT_TRUE(IsWindowVisible(msg.hWnd()));
+}
+
+namespace {
+// The processor time that the calling thread has used so far, in milliseconds.
+double ThreadCpuMs()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    const auto ms = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) /
+               10000.0;
+    };
+    return ms(kernel) + ms(user);
+}
+} // namespace
+
+TEST_F(MessageTest, AWaitingQuestionSleepsTillItsAnswer)
+{
+    const POINT ok = At(msg.OKLabel());
+    HWND hwnd = msg.hWnd();
+    // The answer comes a second later from another thread, so nothing but the wait runs on this one meanwhile.
+    std::thread answer([hwnd, ok] {
+        Sleep(1000);
+        PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ok.x, ok.y));
+        PostMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(ok.x, ok.y));
+    });
+    const double cpu = ThreadCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    const int16_t code = msg.ShowMessage(L"待機", 0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const double used = ThreadCpuMs() - cpu;
+    answer.join();
+    EXPECT_EQ(code, 1);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 900);
+    EXPECT_LT(used, 200.0) << "the wait kept the processor busy";
 }

@@ -3,6 +3,8 @@
 #include "platform/Text.h"
 #include "support/DebugLog.h"
 #include "support/FavoritesRedirect.h"
+#include "support/HttpServer.h"
+#include "support/IconFile.h"
 #include "support/TempTree.h"
 
 #include <windows.h>
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -374,6 +377,128 @@ TEST_F(FixtureTest, NamesOutsideTheCodePageAreMirroredAndKept)
     for (const auto& path : saved)
         EXPECT_TRUE(std::filesystem::exists(path)) << platform::ToAnsi(path);
     EXPECT_EQ(CountInLog(platform::ToAnsi(L"関数でエラー発生")), reports);
+}
+
+// The error reports of the main window's own procedures; a close handled inside the start-up leaves one.
+size_t MainWindowReports() { return CountInLog(platform::ToAnsi(L"frmMain - ")); }
+
+// What a desktop sends to close the program: the taskbar's close, a log-off.
+struct CloseRequest {
+    const char* what;
+    std::function<void(HWND)> send;
+};
+
+const CloseRequest kCloseRequests[] = {
+    {"WM_CLOSE", [](HWND w) { PostMessageA(w, WM_CLOSE, 0, 0); }},
+    {"WM_ENDSESSION", [](HWND w) { PostMessageA(w, WM_ENDSESSION, TRUE, 0); }},
+};
+
+bool TemporaryFolderHoldsAFile()
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / L"Temp", ec))
+        if (entry.is_regular_file())
+            return true;
+    return false;
+}
+
+// A shortcut whose icon comes from a slow site: the start-up waits seconds in its fetch, whose pass of the event
+// queue then handles what arrived meanwhile.
+class SlowFetchTest : public FixtureTest {
+protected:
+    void SetUp() override
+    {
+        server.Serve("/slow.ico", testsupport::SolidIconBytes(0, 0, 255));
+        server.SetDelay(std::chrono::milliseconds(3000));
+        const std::wstring icon = L"IconFile=" + server.WideUrl("/slow.ico");
+        tree.WriteUrl(L"Favorites\\Slow.url", {L"URL=http://127.0.0.1/", icon, L"IconIndex=0"});
+        Redirect();
+    }
+    // The program's main window once its fetch has begun (the server has more requests than `before`).
+    HWND WaitForTheFetch(const Program& program, int before)
+    {
+        for (int waited = 0; waited < 20000 && server.Requests() == before; waited += 20)
+            Sleep(20);
+        return server.Requests() > before ? FindMainWindow(program) : nullptr;
+    }
+    testsupport::HttpServer server;
+};
+
+TEST_F(SlowFetchTest, ACloseRequestDuringTheFetchEndsTheProgramCleanlyOnceTheStartUpIsThrough)
+{
+    for (const CloseRequest& request : kCloseRequests) {
+        SCOPED_TRACE(request.what);
+        const size_t reports = MainWindowReports();
+        const int before = server.Requests();
+        Program program;
+        ASSERT_TRUE(program.Started());
+        HWND main = WaitForTheFetch(program, before);
+        ASSERT_NE(main, nullptr);
+        request.send(main);
+        ASSERT_TRUE(program.EndsWithin(20000));
+        EXPECT_EQ(program.ExitCode(), 0u); // a crash ends it otherwise
+        EXPECT_EQ(MainWindowReports(), reports);
+        EXPECT_FALSE(TemporaryFolderHoldsAFile()) << "the shut-down ran to its end";
+    }
+}
+
+// A log-off as the system sends it: the question first, then the end, each answered before the sender goes on.
+void LogOff(HWND main)
+{
+    DWORD_PTR allowed = 0;
+    EXPECT_NE(SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 20000, &allowed), 0);
+    EXPECT_EQ(allowed, static_cast<DWORD_PTR>(TRUE));
+    DWORD_PTR ignored = 0;
+    (void)SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 20000, &ignored);
+}
+
+TEST_F(SlowFetchTest, ALogOffDuringTheFetchEndsTheProgramCleanly)
+{
+    const size_t reports = MainWindowReports();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    HWND main = WaitForTheFetch(program, 0);
+    ASSERT_NE(main, nullptr);
+    LogOff(main);
+    ASSERT_TRUE(program.EndsWithin(20000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_EQ(MainWindowReports(), reports);
+    EXPECT_FALSE(TemporaryFolderHoldsAFile());
+}
+
+// With nothing running, the session's end is answered only once the shut-down has run: the process may be ended
+// right after the answer.
+TEST_F(ProgramTest, ALogOffWhileIdleIsAnsweredOnlyOnceTheShutDownHasRun)
+{
+    Program program;
+    ASSERT_TRUE(program.Started());
+    HWND main = program.WaitForWindow(20000);
+    ASSERT_NE(main, nullptr);
+    testsupport::WriteBytes((ProgramFolder() / L"Temp" / L"e2e-fetched.ico").wstring(), "x");
+    LogOff(main);
+    EXPECT_FALSE(TemporaryFolderHoldsAFile()) << "answered before the shut-down";
+    ASSERT_TRUE(program.EndsWithin(20000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+// A close request while start-up's failure notice waits ends the notice unanswered; the program then ends.
+TEST_F(FixtureTest, ACloseRequestDuringTheStartUpNoticeEndsItAndTheProgram)
+{
+    tree.MakeFolder(L"Favorites\\Empty");
+    Redirect();
+    for (const CloseRequest& request : kCloseRequests) {
+        SCOPED_TRACE(request.what);
+        const size_t reports = MainWindowReports();
+        Program program;
+        ASSERT_TRUE(program.Started());
+        ASSERT_NE(WaitForDialog(program, false, 20000), nullptr);
+        HWND main = FindMainWindow(program);
+        ASSERT_NE(main, nullptr);
+        request.send(main);
+        ASSERT_TRUE(program.EndsWithin(20000));
+        EXPECT_EQ(program.ExitCode(), 0u);
+        EXPECT_EQ(MainWindowReports(), reports);
+    }
 }
 
 } // namespace

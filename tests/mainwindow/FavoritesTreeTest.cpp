@@ -27,6 +27,7 @@ using mainfixture::ClickLabel;
 using mainfixture::Drawn;
 using mainfixture::FavoritesEnvironment;
 using mainfixture::IndexOf;
+using mainfixture::ItemRect;
 using mainfixture::LibraryIcon;
 using mainfixture::LoadedMain;
 using mainfixture::NodeOf;
@@ -307,15 +308,6 @@ TEST_F(FavoritesPictures, ARenewMovesThePictureToTheEndAndAMissingPictureLeavesT
 }
 
 // ---- clicks and arrows -----------------------------------------------------------------------------------
-
-RECT ItemRect(const TreeView& tree, const Node& node)
-{
-    RECT r{};
-    HTREEITEM item = node.Item();
-    std::memcpy(&r, &item, sizeof(item)); // the message takes the item in the rectangle's place
-    EXPECT_TRUE(SendMessageA(tree.Hwnd(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
-    return r;
-}
 
 // A click as the mouse gives it: the release waits in the queue while the press is handled.
 void ClickNode(frmMain& f, const std::wstring& key, bool twice = false)

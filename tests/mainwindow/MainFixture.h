@@ -11,9 +11,11 @@
 #include "support/TempTree.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -34,6 +36,8 @@ struct frmMainTestAccess {
         return ok;
     }
     static void RenewIcoList(frmMain& f, int16_t iIndex) { f.RenewIcoList(iIndex); }
+    static bool SaveIcon(frmMain& f, int16_t iIndex) { return f.SaveIcon(iIndex); }
+    static bool CheckSavedFavorite(frmMain& f) { return f.CheckSavedFavorite(); }
 };
 
 namespace mainfixture {
@@ -55,18 +59,16 @@ inline frmMain& LoadedMain()
 
 inline POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
 
-// A click on one of the main window's hot spots, handled before this returns.
-inline void ClickLabel(frmMain& f, const platform::Label& label)
+// The index of the favorite of that name in the window's records.
+inline int16_t IndexOf(const frmMain& f, const std::wstring& name)
 {
-    const POINT c = Centre(label.ClientRect());
-    const LPARAM lp = MAKELPARAM(c.x, c.y);
-    SendMessageA(f.hWnd(), WM_MOUSEMOVE, 0, lp);
-    SendMessageA(f.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, lp);
-    SendMessageA(f.hWnd(), WM_LBUTTONUP, 0, lp);
-    Pump();
+    for (size_t i = 0; i < f.m_tFavorites.size(); ++i)
+        if (f.m_tFavorites[i].sFavoriteName == name)
+            return static_cast<int16_t>(i);
+    ADD_FAILURE() << "no favorite " << platform::ToAnsi(name);
+    return -1;
 }
 
-// The tree's node under a key; the first node, after a failure, when there is none.
 inline platform::Node& NodeOf(frmMain& f, const std::wstring& key)
 {
     platform::NodeCollection& nodes = f.tvwFavorites->Nodes();
@@ -77,14 +79,25 @@ inline platform::Node& NodeOf(frmMain& f, const std::wstring& key)
     return nodes.Item(1);
 }
 
-// The index of the favorite of that name in the window's array; -1, after a failure, when there is none.
-inline int16_t IndexOf(const frmMain& f, const std::wstring& name)
+// The node's place on the tree: its text only, or its whole row.
+inline RECT ItemRect(const platform::TreeView& tree, const platform::Node& node, bool textOnly = true)
 {
-    for (size_t i = 0; i < f.m_tFavorites.size(); ++i)
-        if (f.m_tFavorites[i].sFavoriteName == name)
-            return static_cast<int16_t>(i);
-    ADD_FAILURE() << "no favorite " << platform::ToAnsi(name);
-    return -1;
+    RECT r{};
+    HTREEITEM item = node.Item();
+    std::memcpy(&r, &item, sizeof(item)); // the message takes the item in the rectangle's place
+    EXPECT_TRUE(SendMessageA(tree.Hwnd(), TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(&r)));
+    return r;
+}
+
+// A click on one of the window's hot spots, as the mouse gives it.
+inline void ClickLabel(frmMain& f, const platform::Label& label)
+{
+    const POINT c = Centre(label.ClientRect());
+    const LPARAM lp = MAKELPARAM(c.x, c.y);
+    SendMessageA(f.hWnd(), WM_MOUSEMOVE, 0, lp);
+    SendMessageA(f.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, lp);
+    SendMessageA(f.hWnd(), WM_LBUTTONUP, 0, lp);
+    Pump();
 }
 
 // For the whole program: a Favorites folder holding one shortcut, so that every start-up reads it without a notice

@@ -306,4 +306,106 @@ TEST_F(Shutdown, AWindowMovedBeyondSixteenBitsStillShutsDown)
     ExpectEverythingGone();
 }
 
+// What a desktop sends to close a window: the taskbar's close, Alt+F4 (through its system command), a log-off.
+void PostCloseRequests(HWND hwnd, bool session)
+{
+    PostMessageA(hwnd, WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29)); // with Alt held
+    PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    if (session) {
+        PostMessageA(hwnd, WM_QUERYENDSESSION, 0, 0);
+        PostMessageA(hwnd, WM_ENDSESSION, TRUE, 0);
+    }
+}
+
+TEST(MainCloseRequest, DuringAQuestionEndsItUnansweredAndTheShutDownRunsFromTheMessageLoop)
+{
+    struct Case {
+        const char* what;
+        UINT msg;
+        WPARAM wp;
+    };
+    const Case cases[] = {
+        {"WM_CLOSE", WM_CLOSE, 0},
+        {"WM_QUERYENDSESSION", WM_QUERYENDSESSION, 0},
+        {"WM_ENDSESSION", WM_ENDSESSION, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmMain& f = LoadedMain();
+        const size_t reports = CountInLog("frmMain - ");
+        {
+            DuringWait wait([&] { PostMessageA(f.hWnd(), c.msg, c.wp, 0); });
+            EXPECT_EQ(frmMainTestAccess::SetMessage(f, L"保存しますか？", 4), -1);
+            EXPECT_TRUE(wait.seen);
+        }
+        // Nothing was shut down inside the question.
+        EXPECT_TRUE(f.IsLoaded());
+        EXPECT_NE(f.m_oFavorites, nullptr);
+        EXPECT_FALSE(IsWindowVisible(frmMessage::Instance().hWnd()));
+        {
+            // A question asked while the close is pending answers at once, before any click.
+            DuringWait click([] { ClickOn(frmMessage::Instance().OKLabel()); });
+            EXPECT_EQ(frmMainTestAccess::SetMessage(f, L"お知らせ", 0), -1);
+        }
+        Pump();
+        EXPECT_FALSE(f.IsLoaded());
+        EXPECT_EQ(f.m_oFavorites, nullptr);
+        EXPECT_FALSE(frmMessage::Instance().IsLoaded());
+        EXPECT_EQ(CountInLog("frmMain - "), reports);
+    }
+}
+
+TEST(MainCloseRequest, AStoreReleasedMeanwhileIsErrorNinetyOne)
+{
+    frmMain& f = LoadedMain();
+    auto store = std::move(f.m_oFavorites);
+    try {
+        (void)f.Store();
+        ADD_FAILURE() << "no error without a store";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.Number(), 91);
+    }
+    f.m_oFavorites = std::move(store);
+}
+
+TEST(MessageWindowClose, IsIgnoredTheQuestionWaitsOnAndTheNextMessageLiesOverTheTree)
+{
+    frmMain& f = LoadedMain();
+    const RECT tree = ScreenRect(f.tvwFavorites->Hwnd());
+    DuringWait wait([] {
+        HWND message = frmMessage::Instance().hWnd();
+        PostCloseRequests(message, true);
+        ClickOn(frmMessage::Instance().YesLabel()); // handled after the close requests: the wait still runs
+    });
+    EXPECT_EQ(frmMainTestAccess::SetMessage(f, L"保存しますか？", 4), 6);
+    EXPECT_TRUE(frmMessage::Instance().IsLoaded());
+    EXPECT_TRUE(f.IsLoaded());
+
+    DuringWait next([] { ClickOn(frmMessage::Instance().OKLabel()); });
+    EXPECT_EQ(frmMainTestAccess::SetMessage(f, L"お知らせ", 0), 1);
+    EXPECT_EQ(next.messageRect.left, tree.left);
+    EXPECT_EQ(next.messageRect.top, tree.top);
+}
+
+TEST(ProgressWindowClose, IsIgnoredTheWindowStaysWherePlaced)
+{
+    frmMain& f = LoadedMain();
+    frmProgress& progress = frmProgress::Instance();
+    const frmMain::DialogPlace place = f.DialogPosition();
+    progress.Load();
+    progress.SetPosition(place.iX, place.iY);
+    progress.Show();
+    const RECT before = ScreenRect(progress.hWnd());
+    PostCloseRequests(progress.hWnd(), true);
+    Pump();
+    EXPECT_TRUE(progress.IsLoaded());
+    EXPECT_TRUE(IsWindowVisible(progress.hWnd()));
+    const RECT after = ScreenRect(progress.hWnd());
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_TRUE(f.IsLoaded());
+    progress.Unload();
+}
+
 } // namespace

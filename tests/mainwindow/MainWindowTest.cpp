@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "platform/Twips.h"
 #include "support/DebugLog.h"
+#include "support/Mouse.h"
 
 #include <windows.h>
 
@@ -88,6 +89,36 @@ TEST(MainWindow, OpensAtItsPlaceAndSizeAsATaskbarWindowWithItsCaption)
     EXPECT_FALSE(GetWindowLongPtrA(f.hWnd(), GWL_STYLE) & WS_CAPTION);
     EXPECT_NE(SendMessageA(f.hWnd(), WM_GETICON, ICON_BIG, 0), 0);
     EXPECT_EQ(MainForm(), &f);
+}
+
+TEST(MainWindow, ThePickerLiesHiddenExactlyOverTheTreeAndTakesItsClicksOnceShown)
+{
+    frmMain& f = LoadedMain();
+    const HWND tree = f.tvwFavorites->Hwnd(), picker = f.uctlIcon.hWnd();
+    RECT treeRect{}, pickerRect{};
+    GetWindowRect(tree, &treeRect);
+    GetWindowRect(picker, &pickerRect);
+    EXPECT_TRUE(EqualRect(&treeRect, &pickerRect));
+    EXPECT_FALSE(f.uctlIcon.Visible());
+    bool above = false;
+    for (HWND w = GetWindow(tree, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        above = above || w == picker;
+    EXPECT_TRUE(above);
+    // Every icon of the system library, on the first page, icon 0 chosen.
+    const int16_t icons = static_cast<int16_t>(f.uctlIcon.imlIconList.Count());
+    EXPECT_GT(icons, 15);
+    EXPECT_EQ(f.uctlIcon.lblPage.Caption(), L"1/" + std::to_wstring(picker::uctlIcon::PageCount(icons)));
+    EXPECT_EQ(f.uctlIcon.picSelect.GetPicture(), f.uctlIcon.picIcon[0].GetPicture());
+
+    const POINT box = testsupport::WindowCentre(f.uctlIcon.picIcon[6].hWnd());
+    EXPECT_EQ(WindowFromPoint(box), tree);
+    f.uctlIcon.SetVisible(true);
+    Pump();
+    EXPECT_EQ(WindowFromPoint(box), f.uctlIcon.picIcon[6].hWnd());
+    testsupport::ClickScreen(box);
+    EXPECT_EQ(f.uctlIcon.SelectIcon(), 6);
+    f.uctlIcon.SetVisible(false);
+    Pump();
 }
 
 TEST(MainWindow, IsShownEnabledWithTheStoreAndTheFocusOnTheTree)

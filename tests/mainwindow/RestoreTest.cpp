@@ -399,6 +399,29 @@ TEST_F(Restore, AQuitClickDuringTheFetchWaitsForTheRestoreToEnd)
     Pump();
 }
 
+TEST_F(Restore, ACloseRequestDuringTheFetchClosesTheWindowOnceTheRestoreHasEnded)
+{
+    HttpServer server;
+    server.Serve("/red.ico", IconBytes(0xd0, 0x10, 0x10));
+    const std::wstring web = Url(L"web.url", server.WideUrl("/red.ico"));
+    frmMain& f = Read();
+    Select(f, IndexOf(f, L"web"));
+    const size_t reports = Reports(L"frmMain - UndoIcon");
+    const HWND main = f.hWnd();
+    server.OnRequest([main](const std::string&) { PostMessageA(main, WM_CLOSE, 0, 0); });
+    const std::vector<std::wstring> shown = ClickUndo(f, true);
+    server.OnRequest(nullptr);
+    Pump();
+
+    EXPECT_EQ(shown, std::vector<std::wstring>{AskOne(L"web")});
+    EXPECT_EQ(Key(web, L"IconFile"), server.WideUrl("/red.ico"));
+    EXPECT_EQ(Reports(L"frmMain - UndoIcon"), reports) << "the store was gone under the restore";
+    EXPECT_FALSE(f.IsLoaded());
+    // For the tests after this one, over the program's own Favorites folder, which asks nothing at start-up.
+    m_redirect.reset();
+    (void)LoadedMain();
+}
+
 TEST_F(Restore, AKeptAddressThatIsNoPictureAnyMoreIsReportedAndChangesNothing)
 {
     HttpServer server;

@@ -1,7 +1,11 @@
 // Stacking-order hit tests and line layout of windowless labels, without a window.
 #include "platform/Label.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace platform;
 
@@ -76,4 +80,37 @@ TEST(WrapLines, BreaksAtCrLfAtBlanksAndInsideLongWords)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WrapLines(c.text, c.width, oneEach), c.lines) << testing::PrintToString(std::wstring(c.text));
+}
+
+// What a caption leaves on a white 120 x 20 pixel surface, as bytes.
+static std::string PaintedCaption(const std::wstring& caption)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 20);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 120, 20};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    Label label;
+    label.Move(0, 0, 1800, 300);
+    label.SetBackStyle(BackStyle::Transparent);
+    label.SetCaption(caption);
+    label.Paint(dc);
+    SelectObject(dc, old);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 120, -20, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::string bits(120 * 20 * 4, '\0');
+    GetDIBits(dc, bitmap, 0, 20, bits.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return bits;
+}
+
+TEST(Label, ACaptionOutsideTheCodePageIsPaintedAsItIsNotAsQuestionMarks)
+{
+    // Hangul has no place in code page 932: through the code page it would come out as "??".
+    const std::string hangul = PaintedCaption(L"카페"), marks = PaintedCaption(L"??"), blank = PaintedCaption(L"");
+    EXPECT_NE(hangul, blank);
+    EXPECT_NE(hangul, marks);
 }

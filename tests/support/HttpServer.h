@@ -76,6 +76,9 @@ public:
         m_onRequest = std::move(hook);
     }
 
+    // Every answer from now on comes this long after its request was read, as from a slow site.
+    void SetDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
+
     [[nodiscard]] unsigned short Port() const { return m_port; }
     [[nodiscard]] std::string Url(const std::string& path) const
     {
@@ -141,6 +144,9 @@ private:
             request.append(chunk, static_cast<size_t>(got));
         }
         ++m_requests;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_delayMs.load());
+             !m_stop && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         // "GET /path HTTP/1.1": the path is the second word.
         size_t start = request.find(' ');
         size_t end = start == std::string::npos ? start : request.find(' ', start + 1);
@@ -181,6 +187,7 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_requests{0};
+    std::atomic<int> m_delayMs{0};
     std::mutex m_mutex;
     std::map<std::string, Route> m_routes;
     std::function<void(const std::string&)> m_onRequest;

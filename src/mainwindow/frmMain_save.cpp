@@ -1,0 +1,170 @@
+// The main window's saves: one favorite, the selected one, all of them, and the test for unsaved icons.
+#include "mainwindow/frmMain.h"
+
+#include "diagnostics/Common.h"
+#include "dialogs/frmProgress.h"
+#include "favorites/ShortcutFile.h"
+#include "mainwindow/TreeKeys.h"
+#include "platform/App.h"
+#include "platform/Error.h"
+#include "platform/Int16.h"
+#include "platform/Text.h"
+
+using namespace platform;
+using dialogs::frmProgress;
+
+namespace {
+
+// An icon fetched from the web lies in the temporary folder until a save points the favorite at its copy.
+[[nodiscard]] bool IsInTempFolder(const favorites::FavoriteData& fav)
+{
+    return Contains(fav.sIconFile, favorites::CFavorites_::TempFolderPath());
+}
+
+// The fields that a save moves from the pending icon to the current one, kept so that a refused save can
+// leave the favorite as it was.
+struct IconFields {
+    PicturePtr pBefore;
+    PicturePtr pAfter;
+    std::wstring sIconFile;
+    std::wstring sAfterIconFile;
+
+    static IconFields Of(const favorites::FavoriteData& fav)
+    {
+        return IconFields {fav.pBefore, fav.pAfter, fav.sIconFile, fav.sAfterIconFile};
+    }
+    void PutBack(favorites::FavoriteData& fav) const
+    {
+        fav.pBefore = pBefore;
+        fav.pAfter = pAfter;
+        fav.sIconFile = sIconFile;
+        fav.sAfterIconFile = sAfterIconFile;
+    }
+};
+
+} // namespace
+
+bool frmMain::SaveIcon(const int16_t& iIndex)
+{
+    try {
+        if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_tFavorites.size())
+            Raise(errSubscript);
+        favorites::FavoriteData& r = m_tFavorites[static_cast<size_t>(iIndex)];
+        if (!r.pAfter && !IsInTempFolder(r))
+            return false;
+
+        const IconFields before = IconFields::Of(r);
+        if (r.pAfter) {
+            // The number of a library icon is already in the record; an icon file is written as number 0.
+            r.pBefore = r.pAfter;
+            r.sIconFile = r.sAfterIconFile;
+            r.pAfter = nullptr;
+            r.sAfterIconFile.clear();
+        }
+        const bool saved = favorites::IsIconLibrary(r.sIconFile) ? m_oFavorites->SaveIconDLL(m_sFavPath, r)
+                                                                 : m_oFavorites->SaveIcon(m_sFavPath, r);
+        if (!saved) {
+            // The store has reported why; the shortcut still shows the old icon, and so does the tree.
+            before.PutBack(r);
+            return false;
+        }
+        RenewIcoList(iIndex);
+        return true;
+    } catch (...) {
+        diagnostics::ReportError(L"frmMain - SaveIcon", std::to_wstring(iIndex));
+        return false;
+    }
+}
+
+void frmMain::cmdSaveIcon_Click()
+{
+    std::wstring sKey;
+    try {
+        const Node* s = tvwFavorites->SelectedItem();
+        if (!s)
+            Raise(errNoObject);
+        sKey = s->Key();
+        sKey = treekeys::KeyRest(sKey);
+        if (const auto index = treekeys::FavoriteIndex(s->Key())) {
+            if (SaveIcon(*index))
+                tvwFavorites->Refresh(); // the node asks for its picture by key only when it is painted
+            const favorites::FavoriteData& fav = m_tFavorites.at(static_cast<size_t>(*index));
+            picIcon.SetPicture(fav.pBefore);
+            picIconAfter.SetPicture(fav.pAfter);
+        } else {
+            (void)SetMessage(L"フォルダは保存できません", 0);
+        }
+        tvwFavorites->SetFocus();
+    } catch (...) {
+        diagnostics::ReportError(L"frmMain - cmdSaveIcon_Click", sKey);
+    }
+}
+
+void frmMain::cmdSaveAll_Click()
+{
+    frmProgress& progress = frmProgress::Instance();
+    try {
+        SetEnabled(false);
+        progress.Load();
+        const DialogPlace place = DialogPosition();
+        progress.SetPosition(place.iX, place.iY);
+        progress.Show();
+
+        NodeCollection& nodes = tvwFavorites->Nodes();
+        const int16_t count = ToInt16(static_cast<long long>(nodes.Count()));
+        progress.SetProgress(Add16(count, 1));
+        progress.SetMessage(L"Now Saving...");
+        progress.SetNumLabelVisible(false);
+        progress.Refresh();
+
+        for (int16_t i = 1; i <= count; ++i) {
+            if (const auto index = treekeys::FavoriteIndex(nodes.Item(i).Key()))
+                (void)SaveIcon(*index);
+            progress.AddProgress();
+        }
+
+        tvwFavorites->SetImageList(imlIcons);
+        SleepMs(500);
+        progress.Unload();
+        // Before the first click (as at start-up) no node is selected and the holders have nothing to show.
+        if (tvwFavorites->SelectedItem())
+            tvwFavorites_Click();
+        SetEnabled(true);
+        (void)SetMessage(L"保存が完了しました", 0);
+        tvwFavorites->SetFocus();
+    } catch (...) {
+        diagnostics::ReportError(L"frmMain - cmdSaveAll_Click", L"");
+        // Nothing of the save may stay over the window or keep it from input.
+        try {
+            progress.Unload();
+        } catch (...) {
+        }
+        if (IsLoaded())
+            SetEnabled(true);
+    }
+}
+
+void frmMain::lblSave_Click()
+{
+    if (SetMessage(L"すべてのアイコンを保存しますか？", 4) != 6)
+        return;
+    if (CheckSavedFavorite())
+        cmdSaveAll_Click();
+    else
+        (void)SetMessage(L"未保存のアイコンはありません", 0);
+}
+
+bool frmMain::CheckSavedFavorite()
+{
+    try {
+        const int16_t count = ToInt16(static_cast<long long>(m_tFavorites.size()));
+        for (int16_t i = 0; i < count; ++i) {
+            if (IsInTempFolder(m_tFavorites[static_cast<size_t>(i)]))
+                return true;
+        }
+        return false;
+    } catch (...) {
+        diagnostics::ReportError(L"frmMain - CheckSavedFavorite", L"");
+        return false;
+    }
+}

@@ -1,0 +1,627 @@
+// Saving icons through the main window: one favorite, all of them, the save-all hot spot and the start-up offer,
+// over real Favorites folders, real shortcut files and icons fetched from a server on 127.0.0.1.
+#include "mainwindow/MainFixture.h"
+
+#include "dialogs/frmMessage.h"
+#include "dialogs/frmProgress.h"
+#include "favorites/CFavorites_.h"
+#include "mainwindow/TreeKeys.h"
+#include "platform/Handle.h"
+#include "platform/PictureLoader.h"
+#include "platform/Text.h"
+#include "platform/Twips.h"
+#include "support/DebugLog.h"
+#include "support/HttpServer.h"
+#include "support/IconFile.h"
+
+#include <commctrl.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace platform;
+using dialogs::frmMessage;
+using dialogs::frmProgress;
+using mainfixture::ClickLabel;
+using mainfixture::FavoritesEnvironment;
+using mainfixture::IndexOf;
+using mainfixture::LoadedMain;
+using mainfixture::NodeOf;
+using mainfixture::Pump;
+
+namespace {
+
+[[maybe_unused]] testing::Environment* const g_favorites = testing::AddGlobalTestEnvironment(new FavoritesEnvironment);
+
+constexpr const wchar_t* kQuestion = L"すべてのアイコンを保存しますか？";
+constexpr const wchar_t* kDone = L"保存が完了しました";
+constexpr const wchar_t* kNothing = L"未保存のアイコンはありません";
+constexpr const wchar_t* kStartup = L"未保存のアイコンをすべて保存しますか？";
+constexpr const wchar_t* kFolder = L"フォルダは保存できません";
+
+size_t Reports(const std::wstring& where)
+{
+    return testsupport::Occurrences(testsupport::DebugLogBytes(), ToAnsi(where + L" 関数でエラー発生"));
+}
+
+// Answers every question or notice of the message window in turn, by a click on the hot spot the script names,
+// and keeps the texts shown. A message beyond the script is ended by hiding the window (its wait then fails).
+class Answers {
+public:
+    enum Hotspot { OK, Yes, No };
+    explicit Answers(std::vector<Hotspot> script = {})
+        : m_script(std::move(script))
+        , m_outer(s_current)
+    {
+        s_current = this;
+        m_hook = SetWindowsHookExA(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
+        m_timer = SetTimer(nullptr, 0, 10, &Tick);
+    }
+    ~Answers()
+    {
+        KillTimer(nullptr, m_timer);
+        UnhookWindowsHookEx(m_hook);
+        s_current = m_outer;
+    }
+    Answers(const Answers&) = delete;
+    Answers& operator=(const Answers&) = delete;
+
+    std::vector<std::wstring> shown;
+    std::vector<bool> mainEnabled; // while each was shown
+
+private:
+    // Each showing of the message window counts once, also when two follow without a pass of the queue.
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp)
+    {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
+        if (code == HC_ACTION && s_current && call->message == WM_WINDOWPOSCHANGED
+            && (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW)
+            && frmMessage::Instance().IsLoaded() && call->hwnd == frmMessage::Instance().hWnd())
+            ++s_current->m_showings;
+        return CallNextHookEx(nullptr, code, wp, lp);
+    }
+    // Only the innermost answers' own timer acts.
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        if (s_current && s_current->m_timer == timer)
+            s_current->Step();
+    }
+    void Step()
+    {
+        frmMessage& message = frmMessage::Instance();
+        if (!message.IsLoaded() || !IsWindowVisible(message.hWnd()))
+            return;
+        if (m_answered == m_showings) {
+            // A click that did not reach the window is given again after a while.
+            if (++m_waited % 30 == 0 && m_last)
+                Click(*m_last);
+            return;
+        }
+        m_answered = m_showings;
+        m_waited = 0;
+        shown.push_back(message.MessageLabel().Caption());
+        mainEnabled.push_back(IsWindowEnabled(frmMain::Instance().hWnd()) != FALSE);
+        if (m_next >= m_script.size()) {
+            m_last.reset();
+            ShowWindow(message.hWnd(), SW_HIDE);
+            return;
+        }
+        m_last = m_script[m_next++];
+        Click(*m_last);
+    }
+    static void Click(Hotspot answer)
+    {
+        frmMessage& message = frmMessage::Instance();
+        const Label& label = answer == OK ? message.OKLabel() : answer == Yes ? message.YesLabel() : message.NoLabel();
+        const POINT c = mainfixture::Centre(label.ClientRect());
+        const LPARAM at = MAKELPARAM(c.x, c.y);
+        PostMessageA(message.hWnd(), WM_MOUSEMOVE, 0, at);
+        PostMessageA(message.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(message.hWnd(), WM_LBUTTONUP, 0, at);
+    }
+
+    static inline Answers* s_current = nullptr; // the innermost answers
+    std::vector<Hotspot> m_script;
+    Answers* m_outer;
+    size_t m_next = 0;
+    int m_showings = 0;
+    int m_answered = 0;
+    int m_waited = 0;
+    std::optional<Hotspot> m_last;
+    HHOOK m_hook = nullptr;
+    UINT_PTR m_timer = 0;
+};
+
+// What the windows look like each time the main window is painted under a shown progress window (the progress
+// window paints it after every step).
+class SaveAllWatch {
+public:
+    SaveAllWatch() { SetWindowSubclass(frmMain::Instance().hWnd(), &Proc, kId, reinterpret_cast<DWORD_PTR>(this)); }
+    ~SaveAllWatch() { RemoveWindowSubclass(frmMain::Instance().hWnd(), &Proc, kId); }
+    SaveAllWatch(const SaveAllWatch&) = delete;
+    SaveAllWatch& operator=(const SaveAllWatch&) = delete;
+
+    struct Seen {
+        bool mainEnabled;
+        std::wstring counter;
+        std::wstring message;
+        bool counterVisible;
+        RECT place;
+    };
+    std::vector<Seen> seen;
+
+private:
+    static constexpr UINT_PTR kId = 0x5a4e;
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self)
+    {
+        frmProgress& progress = frmProgress::Instance();
+        if (msg == WM_PAINT && progress.IsLoaded() && IsWindowVisible(progress.hWnd())) {
+            RECT place{};
+            GetWindowRect(progress.hWnd(), &place);
+            reinterpret_cast<SaveAllWatch*>(self)->seen.push_back({IsWindowEnabled(hwnd) != FALSE,
+                progress.CounterText(), progress.MessageText(), progress.NumLabelVisible(), place});
+        }
+        return DefSubclassProc(hwnd, msg, wp, lp);
+    }
+};
+
+std::wstring IniKey(const std::wstring& file, const wchar_t* key)
+{
+    wchar_t value[1024] = {};
+    GetPrivateProfileStringW(L"InternetShortcut", key, L"(absent)", value, 1024, file.c_str());
+    return value;
+}
+
+// Every file under a folder, as paths relative to it.
+std::vector<std::wstring> FilesUnder(const std::wstring& folder)
+{
+    std::vector<std::wstring> out;
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        if (it->is_regular_file())
+            out.push_back(std::filesystem::relative(it->path(), folder).wstring());
+    return out;
+}
+
+// A Favorites folder of the test's own with the save folder beside it, read by the main window as at start-up.
+class SaveIcons : public testing::Test {
+protected:
+    std::wstring Fav(std::wstring_view relative) const { return m_tree.Path(L"Favorites\\" + std::wstring(relative)); }
+    std::wstring Saved(std::wstring_view relative) const
+    {
+        return m_tree.Path(L"SavedIEIcon\\" + std::wstring(relative));
+    }
+    // The shortcut, with its bytes kept for comparing.
+    std::wstring Url(std::wstring_view relative, std::initializer_list<std::wstring_view> lines)
+    {
+        const std::wstring file = m_tree.WriteUrl(L"Favorites\\" + std::wstring(relative), lines);
+        m_bytes[file] = testsupport::ReadBytes(file);
+        return file;
+    }
+    bool Unchanged(const std::wstring& file) { return testsupport::ReadBytes(file) == m_bytes[file]; }
+    std::wstring WebIcon(const std::string& path, uint8_t green)
+    {
+        m_server.Serve(path, testsupport::SolidIconBytes(0x20, green, 0x40));
+        return m_server.WideUrl(path);
+    }
+    // Loaded first over the program's own Favorites folder, so that start-up asks nothing.
+    frmMain& Read()
+    {
+        frmMain& f = Main();
+        m_tree.MakeFolder(L"Favorites");
+        if (!m_redirect)
+            m_redirect = std::make_unique<testsupport::FavoritesRedirect>(m_tree.Path(L"Favorites"));
+        EXPECT_TRUE(frmMainTestAccess::ReadFavoritesAgain(f));
+        return f;
+    }
+    static frmMain& Main() { return frmMain::Instance().IsLoaded() ? frmMain::Instance() : LoadedMain(); }
+    // A message that a test does not answer would wait for ever: it is ended, and the test fails.
+    void TearDown() override { EXPECT_TRUE(m_unexpected.shown.empty()) << ToAnsi(m_unexpected.shown.front()); }
+    static void Select(frmMain& f, int16_t index) { NodeOf(f, treekeys::FavoriteKey(index)).SetSelected(true); }
+    static bool TreeHasFocus(frmMain& f) { return GetFocus() == f.tvwFavorites->Hwnd(); }
+    static bool InTemp(const std::wstring& file)
+    {
+        return file.rfind(favorites::CFavorites_::TempFolderPath() + L"\\", 0) == 0;
+    }
+
+    Answers m_unexpected;
+    testsupport::TempTree m_tree;
+    testsupport::HttpServer m_server;
+    std::unique_ptr<testsupport::FavoritesRedirect> m_redirect;
+    std::map<std::wstring, std::string> m_bytes;
+};
+
+// ---- one favorite ----------------------------------------------------------------------------------------
+
+TEST_F(SaveIcons, AFetchedIconIsCopiedIntoTheSaveFoldersTwinAndTheShortcutPointsAtTheCopy)
+{
+    const std::wstring address = WebIcon("/news.ico", 0x90);
+    const std::wstring file
+        = Url(L"News\\site.url", {L"URL=http://127.0.0.1/", L"IconFile=" + address, L"IconIndex=1"});
+    frmMain& f = Read();
+    const int16_t i = IndexOf(f, L"site");
+    ASSERT_TRUE(InTemp(f.m_tFavorites[i].sIconFile)) << ToAnsi(f.m_tFavorites[i].sIconFile);
+    EXPECT_TRUE(frmMainTestAccess::CheckSavedFavorite(f));
+    const PicturePtr fetched = f.m_tFavorites[i].pBefore;
+
+    NodeOf(f, L"F_\\News_").SetExpanded(true);
+    Select(f, i);
+    f.picIcon.SetPicture(nullptr);
+    f.cmdSaveIcon_Click();
+
+    const std::wstring copy = Fav(L"..\\SavedIEIcon\\News\\site.ico");
+    EXPECT_EQ(testsupport::ReadBytes(Saved(L"News\\site.ico")), testsupport::SolidIconBytes(0x20, 0x90, 0x40));
+    EXPECT_EQ(IniKey(file, L"IconFile"), copy);
+    EXPECT_EQ(IniKey(file, L"IconIndex"), L"0");
+    EXPECT_EQ(IniKey(file, L"OriginalIcon"), address);
+    EXPECT_EQ(IniKey(file, L"OriginalIndex"), L"1");
+    EXPECT_EQ(f.m_tFavorites[i].sIconFile, copy);
+    EXPECT_FALSE(frmMainTestAccess::CheckSavedFavorite(f));
+    EXPECT_EQ(f.m_tFavorites[i].pBefore, fetched);
+    EXPECT_EQ(f.imlIcons.Picture(treekeys::FavoriteKey(i)), fetched);
+    EXPECT_EQ(f.picIcon.GetPicture(), fetched);
+    EXPECT_EQ(f.picIconAfter.GetPicture(), nullptr);
+    EXPECT_TRUE(TreeHasFocus(f));
+}
+
+// What each kind of icon writes: a library is only pointed at, an icon file is copied and becomes number 0,
+// and ".dll" inside a file's name or folder makes no library.
+TEST_F(SaveIcons, EachKindOfIconIsSavedItsOwnWay)
+{
+    const std::wstring shell32 = Main().m_oFavorites->Shell32DLL();
+    const std::wstring capitals = shell32.substr(0, shell32.size() - 4) + L".DLL";
+    const std::wstring ownIcon
+        = m_tree.WriteRaw(L"x.dll icons\\own.ico", testsupport::SolidIconBytes(0x10, 0x90, 0x20));
+    struct Case {
+        const wchar_t* name;
+        std::wstring iconFile; // in the shortcut
+        std::optional<std::wstring> pending;
+        int16_t pendingIndex;
+        std::wstring writtenFile; // "IconFile" afterwards; a copy when it lies in the save folder
+        const wchar_t* writtenIndex;
+        std::string copiedBytes; // of the copy, "" when nothing may be copied
+    } const cases[] = {
+        {L"x.dll tips", WebIcon("/tips.ico", 0x60), std::nullopt, 0, Fav(L"..\\SavedIEIcon\\x.dll tips.ico"), L"0",
+            testsupport::SolidIconBytes(0x20, 0x60, 0x40)},
+        {L"library", L"", shell32, 35, shell32, L"35", ""},
+        {L"capitals", L"", capitals, 12, capitals, L"12", ""},
+        {L"file", shell32, ownIcon, 5, Fav(L"..\\SavedIEIcon\\file.ico"), L"0",
+            testsupport::SolidIconBytes(0x10, 0x90, 0x20)},
+    };
+    std::map<std::wstring, std::wstring> files;
+    for (const Case& c : cases)
+        files[c.name] = Url(
+            std::wstring(c.name) + L".url", {L"URL=http://127.0.0.1/", L"IconFile=" + c.iconFile, L"IconIndex=3"});
+    frmMain& f = Read();
+    const PicturePtr picture = LoadPicture(ownIcon, vbLPColor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToAnsi(c.name));
+        const int16_t i = IndexOf(f, c.name);
+        auto& fav = f.m_tFavorites[i];
+        if (!c.pending) {
+            // A fetched icon is no library, whatever its name holds: the tree shows the picture fetched.
+            ASSERT_NE(fav.pBefore, nullptr);
+            EXPECT_EQ(fav.pBefore->GetKind(), Picture::Kind::Icon);
+            EXPECT_EQ(f.imlIcons.Picture(treekeys::FavoriteKey(i)), fav.pBefore);
+        }
+        if (c.pending) {
+            fav.pAfter = picture;
+            fav.sAfterIconFile = *c.pending;
+            fav.iIconIndex = c.pendingIndex;
+        }
+        Select(f, i);
+        f.cmdSaveIcon_Click();
+        EXPECT_EQ(IniKey(files[c.name], L"IconFile"), c.writtenFile);
+        EXPECT_EQ(IniKey(files[c.name], L"IconIndex"), c.writtenIndex);
+        EXPECT_EQ(IniKey(files[c.name], L"OriginalIcon"), c.iconFile);
+        EXPECT_EQ(IniKey(files[c.name], L"OriginalIndex"), L"3");
+        EXPECT_EQ(fav.sIconFile, c.writtenFile);
+        EXPECT_EQ(fav.pAfter, nullptr);
+        EXPECT_EQ(fav.sAfterIconFile, L"");
+        if (c.pending) {
+            EXPECT_EQ(fav.pBefore, picture);
+            EXPECT_EQ(f.imlIcons.Picture(treekeys::FavoriteKey(i)), picture);
+        }
+        EXPECT_EQ(f.picIcon.GetPicture(), fav.pBefore);
+        EXPECT_EQ(f.picIconAfter.GetPicture(), nullptr);
+        if (!c.copiedBytes.empty()) {
+            EXPECT_EQ(testsupport::ReadBytes(c.writtenFile), c.copiedBytes);
+        }
+    }
+    // Only the two icon files were copied.
+    auto saved = FilesUnder(m_tree.Path(L"SavedIEIcon"));
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(saved, (std::vector<std::wstring> {L"file.ico", L"x.dll tips.ico"}));
+    EXPECT_FALSE(frmMainTestAccess::CheckSavedFavorite(f));
+}
+
+TEST_F(SaveIcons, NothingToSaveWritesNothingAndStillRefreshesTheHoldersAndFocusesTheTree)
+{
+    const std::wstring shell32 = Main().m_oFavorites->Shell32DLL();
+    const std::wstring own = m_tree.WriteRaw(L"own.ico", testsupport::SolidIconBytes(0x10, 0x90, 0x20));
+    const std::wstring lib = Url(L"lib.url", {L"URL=http://127.0.0.1/", L"IconFile=" + shell32, L"IconIndex=5"});
+    const std::wstring file = Url(L"file.url", {L"URL=http://127.0.0.1/", L"IconFile=" + own});
+    frmMain& f = Read();
+    const size_t reports = Reports(L"frmMain - SaveIcon");
+    for (const wchar_t* name : {L"lib", L"file"}) {
+        SCOPED_TRACE(ToAnsi(name));
+        const int16_t i = IndexOf(f, name);
+        const int position = f.imlIcons.IndexOf(treekeys::FavoriteKey(i));
+        EXPECT_FALSE(frmMainTestAccess::SaveIcon(f, i));
+        EXPECT_EQ(f.imlIcons.IndexOf(treekeys::FavoriteKey(i)), position); // not renewed
+        Select(f, i);
+        f.picIcon.SetPicture(nullptr);
+        f.picIconAfter.SetPicture(f.m_tFavorites[i].pBefore);
+        SetFocus(f.cmdQuit.hWnd());
+        f.cmdSaveIcon_Click();
+        EXPECT_EQ(f.picIcon.GetPicture(), f.m_tFavorites[i].pBefore);
+        EXPECT_EQ(f.picIconAfter.GetPicture(), nullptr);
+        EXPECT_TRUE(TreeHasFocus(f));
+    }
+    EXPECT_TRUE(Unchanged(lib));
+    EXPECT_TRUE(Unchanged(file));
+    EXPECT_TRUE(FilesUnder(m_tree.Path(L"SavedIEIcon")).empty());
+    EXPECT_EQ(Reports(L"frmMain - SaveIcon"), reports);
+}
+
+TEST_F(SaveIcons, ARefusedSaveLeavesTheIconPendingAndTheTreesPictureAsItWas)
+{
+    const std::wstring file = Url(L"site.url", {L"URL=http://127.0.0.1/"});
+    frmMain& f = Read();
+    const int16_t i = IndexOf(f, L"site");
+    auto& fav = f.m_tFavorites[i];
+    const PicturePtr current = fav.pBefore;
+    const PicturePtr listed = f.imlIcons.Picture(treekeys::FavoriteKey(i));
+    const int position = f.imlIcons.IndexOf(treekeys::FavoriteKey(i));
+    const std::wstring currentFile = fav.sIconFile;
+    const PicturePtr pending = LoadPicture(m_tree.WriteRaw(L"shown.ico", testsupport::SolidIconBytes(1, 2, 3)));
+    // The chosen file is gone by the time it is saved: the store's copy fails.
+    const std::wstring gone = m_tree.Path(L"gone.ico");
+    fav.pAfter = pending;
+    fav.sAfterIconFile = gone;
+    const size_t storeReports = Reports(L"CFavorites_ - SaveIcon");
+    const size_t ownReports = Reports(L"frmMain - SaveIcon");
+
+    Select(f, i);
+    f.cmdSaveIcon_Click();
+
+    EXPECT_EQ(Reports(L"CFavorites_ - SaveIcon"), storeReports + 1);
+    EXPECT_EQ(Reports(L"frmMain - SaveIcon"), ownReports);
+    EXPECT_EQ(fav.pBefore, current);
+    EXPECT_EQ(fav.sIconFile, currentFile);
+    EXPECT_EQ(fav.pAfter, pending);
+    EXPECT_EQ(fav.sAfterIconFile, gone);
+    EXPECT_EQ(f.imlIcons.Picture(treekeys::FavoriteKey(i)), listed);
+    EXPECT_EQ(f.imlIcons.IndexOf(treekeys::FavoriteKey(i)), position);
+    EXPECT_EQ(f.picIcon.GetPicture(), current);
+    EXPECT_EQ(f.picIconAfter.GetPicture(), pending);
+    EXPECT_TRUE(Unchanged(file));
+    EXPECT_TRUE(FilesUnder(m_tree.Path(L"SavedIEIcon")).empty());
+}
+
+// The node's row as the screen holds it now.
+std::vector<uint32_t> RowPixels(const TreeView& tree, const Node& node)
+{
+    const RECT row = mainfixture::ItemRect(tree, node, false);
+    const int w = row.right - row.left, h = row.bottom - row.top;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    BitmapHandle dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    MemoryDc dc(CreateCompatibleDC(nullptr));
+    ScopedSelect select(dc.get(), dib.get());
+    HDC screen = GetDC(tree.Hwnd());
+    BitBlt(dc.get(), 0, 0, w, h, screen, row.left, row.top, SRCCOPY);
+    ReleaseDC(tree.Hwnd(), screen);
+    GdiFlush();
+    return std::vector<uint32_t>(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + w * h);
+}
+
+TEST_F(SaveIcons, AfterASingleSaveTheTreeShowsTheNewPictureAtOnce)
+{
+    Url(L"site.url", {L"URL=http://127.0.0.1/"});
+    frmMain& f = Read();
+    const int16_t i = IndexOf(f, L"site");
+    NodeOf(f, treekeys::TopKey()).SetExpanded(true);
+    Select(f, i);
+    f.tvwFavorites->SetFocus();
+    Pump();
+    const Node& node = NodeOf(f, treekeys::FavoriteKey(i));
+    const auto before = RowPixels(*f.tvwFavorites, node);
+
+    const std::wstring own = m_tree.WriteRaw(L"own.ico", testsupport::SolidIconBytes(0xe0, 0x10, 0x10));
+    f.m_tFavorites[i].pAfter = LoadPicture(own, vbLPColor);
+    f.m_tFavorites[i].sAfterIconFile = own;
+    f.cmdSaveIcon_Click();
+    Pump();
+    const auto shown = RowPixels(*f.tvwFavorites, node);
+    RedrawWindow(f.tvwFavorites->Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const auto redrawn = RowPixels(*f.tvwFavorites, node);
+    EXPECT_NE(redrawn, before) << "the new picture differs from the old";
+    EXPECT_EQ(shown, redrawn);
+}
+
+TEST_F(SaveIcons, AFolderOrTheTopNodeIsNotSaved)
+{
+    const std::wstring file = Url(L"News\\site.url", {L"URL=http://127.0.0.1/", L"IconFile=" + WebIcon("/f.ico", 9)});
+    frmMain& f = Read();
+    for (const std::wstring& key : {std::wstring(L"F_\\News_"), treekeys::TopKey()}) {
+        SCOPED_TRACE(ToAnsi(key));
+        NodeOf(f, key).SetSelected(true);
+        SetFocus(f.cmdQuit.hWnd());
+        Answers answers({Answers::OK});
+        f.cmdSaveIcon_Click();
+        EXPECT_EQ(answers.shown, std::vector<std::wstring> {kFolder});
+        EXPECT_TRUE(TreeHasFocus(f));
+    }
+    EXPECT_TRUE(Unchanged(file));
+    EXPECT_TRUE(frmMainTestAccess::CheckSavedFavorite(f));
+    EXPECT_TRUE(FilesUnder(m_tree.Path(L"SavedIEIcon")).empty());
+}
+
+// ---- all favorites ---------------------------------------------------------------------------------------
+
+TEST_F(SaveIcons, TheSaveAllHotSpotAlwaysAsksFirst)
+{
+    const std::wstring address = WebIcon("/all.ico", 0x70);
+    struct Case {
+        const char* what;
+        bool unsaved;
+        Answers::Hotspot answer;
+        std::vector<std::wstring> shown;
+        bool saved;
+    } const cases[] = {
+        {"nothing unsaved, no", false, Answers::No, {kQuestion}, false},
+        {"nothing unsaved, yes", false, Answers::Yes, {kQuestion, kNothing}, false},
+        {"a fetched icon, no", true, Answers::No, {kQuestion}, false},
+        {"a fetched icon, yes", true, Answers::Yes, {kQuestion, kDone}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring file
+            = Url(L"site.url", {L"URL=http://127.0.0.1/", c.unsaved ? L"IconFile=" + address : L""});
+        frmMain& f = Read();
+        ASSERT_EQ(frmMainTestAccess::CheckSavedFavorite(f), c.unsaved);
+        Answers answers({c.answer, Answers::OK});
+        ClickLabel(f, f.lblSave);
+        EXPECT_EQ(answers.shown, c.shown);
+        EXPECT_EQ(frmMainTestAccess::CheckSavedFavorite(f), c.unsaved && !c.saved);
+        EXPECT_EQ(Unchanged(file), !c.saved);
+        EXPECT_EQ(std::filesystem::exists(Saved(L"site.ico")), c.saved);
+        EXPECT_TRUE(f.Enabled());
+    }
+}
+
+TEST_F(SaveIcons, SaveAllThroughItsButtonCountsEveryNodeAndWithNothingUnsavedWritesNothing)
+{
+    std::vector<std::wstring> files;
+    for (const wchar_t* name : {L"a.url", L"A\\b.url", L"A\\B\\c.url", L"C\\d.url"})
+        files.push_back(Url(name, {L"URL=http://127.0.0.1/"}));
+    frmMain& f = Read();
+    const int nodes = f.tvwFavorites->Nodes().Count();
+    ASSERT_EQ(nodes, 8); // the top node, three folders, four favorites
+    Select(f, IndexOf(f, L"b"));
+    f.picIcon.SetPicture(nullptr);
+    const size_t reports = Reports(L"frmMain - cmdSaveAll_Click");
+    const RECT tree = [&] {
+        RECT rc{};
+        GetWindowRect(f.tvwFavorites->Hwnd(), &rc);
+        return rc;
+    }();
+
+    SaveAllWatch watch;
+    Answers answers({Answers::OK});
+    SendMessageA(f.cmdSaveAll.hWnd(), BM_CLICK, 0, 0);
+    Pump();
+
+    EXPECT_EQ(answers.shown, std::vector<std::wstring> {kDone});
+    ASSERT_FALSE(watch.seen.empty());
+    for (const auto& s : watch.seen) {
+        EXPECT_FALSE(s.mainEnabled);
+        EXPECT_EQ(s.message, L"Now Saving...");
+        EXPECT_FALSE(s.counterVisible);
+        EXPECT_EQ(s.place.left, tree.left);
+        EXPECT_EQ(s.place.top, tree.top);
+    }
+    EXPECT_EQ(watch.seen.back().counter, std::to_wstring(nodes) + L"/" + std::to_wstring(nodes));
+    EXPECT_FALSE(frmProgress::Instance().IsLoaded());
+    EXPECT_TRUE(f.Enabled());
+    EXPECT_TRUE(TreeHasFocus(f));
+    EXPECT_EQ(f.picIcon.GetPicture(), f.m_tFavorites[IndexOf(f, L"b")].pBefore);
+    for (const auto& file : files)
+        EXPECT_TRUE(Unchanged(file)) << ToAnsi(file);
+    EXPECT_TRUE(FilesUnder(m_tree.Path(L"SavedIEIcon")).empty());
+    EXPECT_EQ(Reports(L"frmMain - cmdSaveAll_Click"), reports);
+}
+
+TEST_F(SaveIcons, SaveAllFromAWindowFarOffTheScreenStillSaves)
+{
+    const std::wstring file = Url(L"site.url", {L"URL=http://127.0.0.1/", L"IconFile=" + WebIcon("/far.ico", 0x30)});
+    frmMain& f = Read();
+    const float left = f.Left(), top = f.Top();
+    f.Move(2200 * 15, 2200 * 15);
+    const size_t reports = Reports(L"frmMain - cmdSaveAll_Click");
+    {
+        SaveAllWatch watch;
+        Answers answers({Answers::OK});
+        f.cmdSaveAll_Click();
+        EXPECT_EQ(answers.shown, std::vector<std::wstring> {kDone});
+        ASSERT_FALSE(watch.seen.empty());
+        EXPECT_FALSE(watch.seen.front().mainEnabled);
+        EXPECT_EQ(watch.seen.front().place.left, TwipsToPixelsX(32767));
+    }
+    f.Move(left, top);
+    Pump();
+    EXPECT_EQ(Reports(L"frmMain - cmdSaveAll_Click"), reports);
+    EXPECT_TRUE(std::filesystem::exists(Saved(L"site.ico")));
+    EXPECT_FALSE(Unchanged(file));
+    EXPECT_FALSE(frmMainTestAccess::CheckSavedFavorite(f));
+}
+
+TEST_F(SaveIcons, ASaveAllThatFailsClosesItsProgressWindowAndGivesTheWindowBack)
+{
+    Url(L"site.url", {L"URL=http://127.0.0.1/"});
+    frmMain& f = Read();
+    // A node whose number lies outside 16 bits fails the loop, under the progress window.
+    f.tvwFavorites->Nodes().Add(
+        treekeys::TopKey(), TreeRelationship::tvwChild, L"99999_", L"broken", treekeys::kFolderImage);
+    const size_t reports = Reports(L"frmMain - cmdSaveAll_Click");
+    SaveAllWatch watch;
+    Answers answers;
+    f.cmdSaveAll_Click();
+    EXPECT_FALSE(watch.seen.empty()) << "the progress window was up";
+    EXPECT_EQ(Reports(L"frmMain - cmdSaveAll_Click"), reports + 1);
+    EXPECT_TRUE(answers.shown.empty()) << "no notice";
+    EXPECT_FALSE(frmProgress::Instance().IsLoaded());
+    EXPECT_TRUE(f.Enabled());
+}
+
+// ---- start-up --------------------------------------------------------------------------------------------
+
+// Start-up from the beginning over this test's Favorites folder, the message window answered by the script.
+TEST_F(SaveIcons, StartUpOffersToSaveOnlyWhenAnIconWasFetched)
+{
+    const std::wstring address = WebIcon("/start.ico", 0x50);
+    struct Case {
+        const char* what;
+        bool fetched;
+        std::vector<Answers::Hotspot> script;
+        std::vector<std::wstring> shown;
+        bool saved;
+    } const cases[] = {
+        {"no fetched icon", false, {}, {}, false},
+        {"a fetched icon, no", true, {Answers::No}, {kStartup}, false},
+        {"a fetched icon, yes", true, {Answers::Yes, Answers::OK}, {kStartup, kDone}, true},
+    };
+    m_tree.MakeFolder(L"Favorites");
+    m_redirect = std::make_unique<testsupport::FavoritesRedirect>(m_tree.Path(L"Favorites"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring file
+            = Url(L"site.url", {L"URL=http://127.0.0.1/", c.fetched ? L"IconFile=" + address : L""});
+        frmMain& f = frmMain::Instance();
+        f.Unload();
+        Pump();
+        const size_t clickReports = Reports(L"frmMain - tvwFavorites_Click");
+        Answers answers(c.script);
+        (void)LoadedMain();
+        EXPECT_EQ(Reports(L"frmMain - tvwFavorites_Click"), clickReports) << "nothing is selected yet";
+        EXPECT_EQ(answers.shown, c.shown);
+        for (bool enabled : answers.mainEnabled)
+            EXPECT_FALSE(enabled);
+        EXPECT_TRUE(f.Enabled());
+        EXPECT_EQ(Unchanged(file), !c.saved);
+        EXPECT_EQ(std::filesystem::exists(Saved(L"site.ico")), c.saved);
+        EXPECT_EQ(frmMainTestAccess::CheckSavedFavorite(f), c.fetched && !c.saved);
+    }
+}
+
+} // namespace
