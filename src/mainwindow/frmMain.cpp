@@ -94,6 +94,7 @@ void frmMain::CreateControls()
     lblQuit.Click = [this] { lblQuit_Click(); };
     lblSave.Click = [this] { lblSave_Click(); };
     lblUp.Click = [this] { lblUp_Click(); };
+    lblUndo.Click = [this] { lblUndo_Click(); };
     lblLeft.Click = [this] { lblLeft_Click(); };
     lblDown.Click = [this] { lblDown_Click(); };
     lblRight.Click = [this] { lblRight_Click(); };
