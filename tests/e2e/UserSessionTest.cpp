@@ -127,8 +127,8 @@ protected:
                      Utf7(Url("/news/") + L"ニュース/") + "\r\n");
         // Without a line end after its last line.
         Shortcut(kNews + L"\\" + kNovosti + L".url",
-                 ToCp932(L"[InternetShortcut]\r\nURL=" + Url("/") + L"новости/" + L"\r\nIconFile=" + Url("/novosti.ico") +
-                         L"\r\nIconIndex=0\r\nHotKey=0\r\n[InternetShortcut.W]\r\nURL=") +
+                 ToCp932(L"[InternetShortcut]\r\nURL=" + Url("/") + L"новости/\r\nIconFile=" +
+                         Url("/novosti.ico") + L"\r\nIconIndex=0\r\nHotKey=0\r\n[InternetShortcut.W]\r\nURL=") +
                      Utf7(Url("/") + L"новости/"));
         // A library icon, and a NUL byte after the last line.
         Shortcut(kCafe + L"\\" + kCreme + L".url",
@@ -505,7 +505,8 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
         {kLocal + L".ico", chosenIconBytes},
     };
     for (const auto& [name, bytes] : saved)
-        EXPECT_TRUE(expected.count(name) && expected.at(name) == bytes) << platform::ToAnsi(name) << " in the save folder";
+        EXPECT_TRUE(expected.count(name) && expected.at(name) == bytes)
+            << platform::ToAnsi(name) << " in the save folder";
     for (const auto& [name, bytes] : expected)
         EXPECT_TRUE(saved.count(name)) << platform::ToAnsi(name) << " is not in the save folder";
 
