@@ -103,7 +103,7 @@ std::string WithProfileValue(std::string_view file, std::string_view section, st
         std::string out(file.substr(0, end));
         if (!out.empty() && out.back() != '\n')
             out += "\r\n";
-        out += "[" + std::string(section) + "]\r\n" + entry + "\r\n";
+        out.append("[").append(section).append("]\r\n").append(entry).append("\r\n");
         out += file.substr(end);
         return out;
     }
