@@ -385,8 +385,6 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
     ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kNews, kAsahi}));
     EXPECT_EQ(SelectedText(), kAsahi);
 
-    // A change through the picker: the favorite with a library icon gets icon 16 of the system's library, the
-    // second box of the second page, and keeps the icon it had.
     ASSERT_NO_FATAL_FAILURE(OpenFolder({kTop, kCafe}));
     // Every shortcut has its node under its own name, the empty file's included; the shell's file has none.
     for (const auto& path : std::vector<std::vector<std::wstring>>{{kTop, kCafe, kCreme},
@@ -398,6 +396,9 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
         EXPECT_NE(Item(path), nullptr) << platform::ToAnsi(path.back()) << " has no node";
     EXPECT_EQ(Item({kTop, L"desktop.ini"}), nullptr);
     EXPECT_EQ(Item({kTop, L"desktop"}), nullptr);
+
+    // A change through the picker: the favorite with a library icon gets icon 16 of the system's library, the
+    // second box of the second page, and keeps the icon it had.
     ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kCafe, kCreme}));
     ASSERT_NO_FATAL_FAILURE(OpenPicker());
     ASSERT_NO_FATAL_FAILURE(NextPickerPage());
