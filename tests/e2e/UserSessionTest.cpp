@@ -384,7 +384,6 @@ TEST_F(Session, AUserWorksThroughEveryCommandAndOnlyTheIconKeysChange)
     ASSERT_NO_FATAL_FAILURE(OpenFolder({kTop, kNews}));
     ASSERT_NO_FATAL_FAILURE(ClickNode({kTop, kNews, kAsahi}));
     EXPECT_EQ(SelectedText(), kAsahi);
-
     ASSERT_NO_FATAL_FAILURE(OpenFolder({kTop, kCafe}));
     // Every shortcut has its node under its own name, the empty file's included; the shell's file has none.
     for (const auto& path : std::vector<std::vector<std::wstring>>{{kTop, kCafe, kCreme},
