@@ -67,11 +67,14 @@ public:
             m_thread.join();
     }
 
-    bool seen = false;
-    bool closed = false;
-    HWND owner = nullptr;
-    std::wstring folder;
-    std::wstring fileType;
+    // What the dialog showed, and whether it closed when told to.
+    struct Seen {
+        bool seen = false;
+        bool closed = false;
+        HWND owner = nullptr;
+        std::wstring folder;
+        std::wstring fileType;
+    } result;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -137,14 +140,14 @@ private:
                 0);
             return;
         }
-        seen = true;
-        owner = GetWindow(dialog, GW_OWNER);
+        result.seen = true;
+        result.owner = GetWindow(dialog, GW_OWNER);
         wchar_t path[MAX_PATH + 1] = {};
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(path), SMTO_ABORTIFHUNG,
                             5000, &ignored);
-        folder = path;
-        fileType = TextOf(GetDlgItem(dialog, cmb1));
+        result.folder = path;
+        result.fileType = TextOf(GetDlgItem(dialog, cmb1));
         if (m_meanwhile)
             m_meanwhile(dialog);
         if (m_path) {
@@ -154,8 +157,8 @@ private:
         } else {
             PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
         }
-        closed = WaitFor([&] { return !IsWindow(dialog); }, until);
-        if (!closed) {
+        result.closed = WaitFor([&] { return !IsWindow(dialog); }, until);
+        if (!result.closed) {
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             WaitFor([&] { return !IsWindow(dialog); }, Clock::now() + kPatience);
         }
@@ -194,11 +197,33 @@ protected:
         s_last = at;
         s_at = GetTickCount64();
     }
+    // "その他" on the open picker, with the file dialog answered by the user of the tests.
+    static FileDialogUser::Seen Other(frmMain& f, std::optional<std::wstring> path,
+                                      std::function<void(HWND)> meanwhile = {})
+    {
+        FileDialogUser user(std::move(path), std::move(meanwhile));
+        Click(f.uctlIcon.lblOther);
+        user.Finish();
+        return user.result;
+    }
     static void ClickBox(frmMain& f, int box, int clicks = 1)
     {
         ClickScreen(WindowCentre(f.uctlIcon.picIcon[box].hWnd()), clicks);
     }
     static bool CoversShown(const frmMain& f) { return f.lblEndHide.Visible() || f.lblButtonHide.Visible(); }
+    // The change hot spot clicked on a selection that fails the command: one report with the index as its extra
+    // text, and neither the picker nor the covers left shown.
+    static void ExpectFailedChange(frmMain& f, const std::wstring& index)
+    {
+        const size_t reports = Reports(L"frmMain - cmdChange_Click");
+        Click(f.lblChange);
+        EXPECT_EQ(Reports(L"frmMain - cmdChange_Click"), reports + 1);
+        const auto texts = testsupport::DebugLogTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_TRUE(testsupport::CarriesInfo(FromAnsi(texts.back()), index));
+        EXPECT_FALSE(f.uctlIcon.Visible());
+        EXPECT_FALSE(CoversShown(f));
+    }
     // After any command: the picker and the covers gone, the tree with the focus.
     static void ExpectClosed(frmMain& f)
     {
@@ -239,14 +264,7 @@ TEST_F(ChangeIcon, WithNoNodeSelectedTheCommandReportsOnceWithTheLastIndexAndSho
     frmMain& f = Read();
     ASSERT_EQ(f.tvwFavorites->SelectedItem(), nullptr);
     f.m_iChangeIndex = 7; // left by an earlier change
-    const size_t reports = Reports(L"frmMain - cmdChange_Click");
-    Click(f.lblChange);
-    EXPECT_EQ(Reports(L"frmMain - cmdChange_Click"), reports + 1);
-    const auto texts = testsupport::DebugLogTexts();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_NE(texts.back().find(ToAnsi(L"付加情報: 7")), std::string::npos) << texts.back();
-    EXPECT_FALSE(f.uctlIcon.Visible());
-    EXPECT_FALSE(CoversShown(f));
+    ExpectFailedChange(f, L"7");
 }
 
 TEST_F(ChangeIcon, ThePickerOpensOverTheTreeWithTheFavoritesIconAndName)
@@ -373,9 +391,7 @@ TEST_F(ChangeIcon, OtherGivesTheShortcutACopyOfTheChosenFileAsIconZero)
     const int16_t i = IndexOf(f, L"新聞");
     const size_t reports = Reports(L"frmMain - ShowIconDialog");
     Open(f, i);
-    FileDialogUser user(chosen);
-    Click(f.uctlIcon.lblOther);
-    user.Finish();
+    const FileDialogUser::Seen user = Other(f, chosen);
 
     ASSERT_TRUE(user.seen);
     EXPECT_TRUE(user.closed);
@@ -415,7 +431,8 @@ TEST_F(ChangeIcon, NothingChosenSavesOnlyAFetchedIcon)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::wstring name = c.fetched ? L"fetched" : L"plain";
-        const std::wstring file = Url(name + L".url", {L"URL=http://127.0.0.1/", c.fetched ? L"IconFile=" + address : L""});
+        const std::wstring file
+            = Url(name + L".url", {L"URL=http://127.0.0.1/", c.fetched ? L"IconFile=" + address : L""});
         frmMain& f = Read();
         const int16_t i = IndexOf(f, name);
         const auto& fav = f.m_tFavorites[i];
@@ -423,9 +440,7 @@ TEST_F(ChangeIcon, NothingChosenSavesOnlyAFetchedIcon)
         const int16_t number = fav.iIconIndex;
         Open(f, i);
         if (c.other) {
-            FileDialogUser user(std::nullopt);
-            Click(f.uctlIcon.lblOther);
-            user.Finish();
+            const FileDialogUser::Seen user = Other(f, std::nullopt);
             EXPECT_TRUE(user.seen);
             EXPECT_TRUE(user.closed);
         } else {
@@ -460,9 +475,7 @@ TEST_F(ChangeIcon, AChosenFileThatIsNoPictureLeavesThePendingIconAsItWas)
     fav.sAfterIconFile = older;
     const size_t reports = Reports(L"frmMain - ShowIconDialog");
     Open(f, i);
-    FileDialogUser user(broken);
-    Click(f.uctlIcon.lblOther);
-    user.Finish();
+    const FileDialogUser::Seen user = Other(f, broken);
 
     ASSERT_TRUE(user.seen);
     EXPECT_EQ(Reports(L"frmMain - ShowIconDialog"), reports + 1);
@@ -523,14 +536,7 @@ TEST_F(ChangeIcon, ACommandThatFailsAfterShowingTheCoversHidesThemAgain)
     f.tvwFavorites->Nodes().Add(treekeys::TopKey(), TreeRelationship::tvwChild, L"999_", L"beyond",
                                 treekeys::kFolderImage);
     NodeOf(f, L"999_").SetSelected(true);
-    const size_t reports = Reports(L"frmMain - cmdChange_Click");
-    Click(f.lblChange);
-    EXPECT_EQ(Reports(L"frmMain - cmdChange_Click"), reports + 1);
-    const auto texts = testsupport::DebugLogTexts();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_NE(texts.back().find(ToAnsi(L"付加情報: 999")), std::string::npos) << texts.back();
-    EXPECT_FALSE(f.uctlIcon.Visible());
-    EXPECT_FALSE(CoversShown(f));
+    ExpectFailedChange(f, L"999");
     // The hot spots answer.
     Answers answers({Answers::No});
     Click(f.lblSave);
@@ -547,9 +553,7 @@ TEST_F(ChangeIcon, ACloseRequestDuringTheFileDialogClosesTheWindowAfterTheSave)
     frmMain& f = Read();
     const int16_t i = IndexOf(f, L"site");
     Open(f, i);
-    FileDialogUser user(chosen, [&](HWND) { PostMessageW(f.hWnd(), WM_CLOSE, 0, 0); });
-    Click(f.uctlIcon.lblOther);
-    user.Finish();
+    const FileDialogUser::Seen user = Other(f, chosen, [&](HWND) { PostMessageW(f.hWnd(), WM_CLOSE, 0, 0); });
     ASSERT_TRUE(user.seen);
     EXPECT_EQ(testsupport::ReadBytes(Saved(L"site.ico")), testsupport::ReadBytes(chosen));
     EXPECT_EQ(IniKey(file, L"IconFile"), Fav(L"..\\SavedIEIcon\\site.ico"));
