@@ -162,7 +162,7 @@ bool CFavorites_::RestoreIcon(FavoriteData& tFav)
             const std::wstring fetched = FetchOwnIcon(keptFile, tFav.sFavoriteName, shortcut);
             tFav.pBefore = platform::LoadPicture(fetched, platform::vbLPColor);
             tFav.sIconFile = fetched;
-        } else if (!keptFile.empty() && !platform::Contains(keptFile, L".dll")) {
+        } else if (!keptFile.empty() && !IsIconLibrary(keptFile)) {
             // A kept icon file that is gone is noted, and the favorite still gets its old keys back.
             try {
                 tFav.pBefore = platform::LoadPicture(keptFile, platform::vbLPColor);

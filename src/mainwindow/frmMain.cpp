@@ -98,6 +98,7 @@ void frmMain::CreateControls()
     lblSave.Click = [this] { lblSave_Click(); };
     lblChange.Click = [this] { lblChange_Click(); };
     lblUp.Click = [this] { lblUp_Click(); };
+    lblUndo.Click = [this] { lblUndo_Click(); };
     lblLeft.Click = [this] { lblLeft_Click(); };
     lblDown.Click = [this] { lblDown_Click(); };
     lblRight.Click = [this] { lblRight_Click(); };

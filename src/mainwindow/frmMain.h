@@ -72,6 +72,7 @@ public:
     void lblRight_Click();
     void lblDown_Click();
     void lblUp_Click();
+    void lblUndo_Click();
     // Saves the selected favorite; the picker's handler runs it after every close.
     void cmdSaveIcon_Click();
     void cmdSaveAll_Click();
@@ -125,6 +126,14 @@ private:
     // Asks for an ".ico" file and makes it the favorite's pending icon; a cancel records nothing.
     void ShowIconDialog(const int16_t& iIndex);
     bool PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lIndex);
+    // The first icon of the system icon library for a favorite without a usable picture, in memory only.
+    void GiveFallbackIcon(favorites::FavoriteData& tFav);
+    // Restoring: every favorite node under the progress window, or the selected favorite after its question.
+    void RestoreAll();
+    void RestoreOne();
+    bool UndoIcon(const std::wstring& sIndex);
+    // The selected node's current picture in picIcon; nothing while no node is selected.
+    void ShowSelectedIcon();
     // Makes a pending icon current and has the store write it; false when there was nothing to save.
     bool SaveIcon(const int16_t& iIndex);
     // True when some favorite's current icon still lies in the temporary folder.

@@ -59,8 +59,8 @@ bool frmMain::SaveIcon(const int16_t& iIndex)
             r.pAfter = nullptr;
             r.sAfterIconFile.clear();
         }
-        const bool saved = favorites::IsIconLibrary(r.sIconFile) ? m_oFavorites->SaveIconDLL(m_sFavPath, r)
-                                                                 : m_oFavorites->SaveIcon(m_sFavPath, r);
+        const bool saved = favorites::IsIconLibrary(r.sIconFile) ? Store().SaveIconDLL(m_sFavPath, r)
+                                                                 : Store().SaveIcon(m_sFavPath, r);
         if (!saved) {
             // The store has reported why; the shortcut still shows the old icon, and so does the tree.
             before.PutBack(r);
@@ -76,6 +76,7 @@ bool frmMain::SaveIcon(const int16_t& iIndex)
 
 void frmMain::cmdSaveIcon_Click()
 {
+    Busy busy(*this); // a close request waits for the save and its notice
     std::wstring sKey;
     try {
         const Node* s = tvwFavorites->SelectedItem();
@@ -100,6 +101,7 @@ void frmMain::cmdSaveIcon_Click()
 
 void frmMain::cmdSaveAll_Click()
 {
+    Busy busy(*this); // a close request waits until the progress window is gone and the window is given back
     frmProgress& progress = frmProgress::Instance();
     try {
         SetEnabled(false);
@@ -144,6 +146,7 @@ void frmMain::cmdSaveAll_Click()
 
 void frmMain::lblSave_Click()
 {
+    Busy busy(*this);
     if (SetMessage(L"すべてのアイコンを保存しますか？", 4) != 6)
         return;
     if (CheckSavedFavorite())
