@@ -100,9 +100,7 @@ bool frmMain::UndoIcon(const std::wstring& sIndex)
 {
     try {
         const int16_t i = TextToInt16(sIndex);
-        if (i < 0 || static_cast<size_t>(i) >= m_tFavorites.size())
-            Raise(errSubscript);
-        favorites::FavoriteData& fav = m_tFavorites[static_cast<size_t>(i)];
+        favorites::FavoriteData& fav = FavoriteAt(i);
         if (!Store().RestoreIcon(fav)) {
             (void)SetMessage(L"アイコンを元に戻せませんでした\r\n対象のサイトがすでに存在しない可能性があります", 0);
             return false;
