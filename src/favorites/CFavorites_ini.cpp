@@ -4,7 +4,6 @@
 #include "diagnostics/Common.h"
 #include "favorites/ShortcutFile.h"
 #include "platform/Error.h"
-#include "platform/FileSystem.h"
 #include "platform/Int16.h"
 #include "platform/ProfileFile.h"
 #include "platform/Text.h"
@@ -91,9 +90,8 @@ bool CFavorites_::PutIconIni(const std::wstring& sFileName, const std::wstring& 
                              const std::wstring& sStr)
 {
     try {
-        // A refused write (read-only file, missing folder) is an answer, not an error. A read-only
-        // file is refused here as well, since not every file system beneath Wine refuses it.
-        if (platform::IsReadOnlyFile(sFileName))
+        // A refused write (read-only file, missing folder) is an answer, not an error.
+        if (!TakesWrites(sFileName))
             return false;
         // Only the key's own line changes: a shortcut keeps every other byte as the browser wrote it.
         return platform::WriteProfileValue(sFileName, sSection, sKey, sStr);
