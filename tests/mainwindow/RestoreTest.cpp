@@ -442,6 +442,31 @@ TEST_F(Restore, AKeptAddressThatIsNoPictureAnyMoreIsReportedAndChangesNothing)
     EXPECT_TRUE(f.Enabled());
 }
 
+TEST_F(Restore, AReadOnlyShortcutIsReportedOnceAndKeepsItsPictureInTheTree)
+{
+    const std::wstring file = Url(L"ro.url", m_shell32, L"13");
+    const std::string bytes = ReadBytes(file);
+    testsupport::SetReadOnly(file, true);
+    frmMain& f = Read();
+    const int16_t i = IndexOf(f, L"ro");
+    const PicturePtr before = f.m_tFavorites[i].pBefore;
+    const std::wstring iconFile = f.m_tFavorites[i].sIconFile;
+    const size_t reports = Reports(L"CFavorites_ - RestoreIcon");
+    const size_t ownReports = Reports(L"frmMain - UndoIcon");
+    Select(f, i);
+
+    EXPECT_EQ(ClickUndo(f, true), (std::vector<std::wstring>{AskOne(L"ro"), kNotRestored}));
+    EXPECT_EQ(Reports(L"CFavorites_ - RestoreIcon"), reports + 1);
+    EXPECT_EQ(Reports(L"frmMain - UndoIcon"), ownReports);
+    EXPECT_EQ(ReadBytes(file), bytes);
+    EXPECT_EQ(f.m_tFavorites[i].pBefore, before);
+    EXPECT_EQ(f.m_tFavorites[i].sIconFile, iconFile);
+    EXPECT_EQ(f.imlIcons.Picture(treekeys::FavoriteKey(i)), before);
+    EXPECT_EQ(f.picIcon.GetPicture(), before);
+    EXPECT_TRUE(f.Enabled());
+    testsupport::SetReadOnly(file, false);
+}
+
 TEST_F(Restore, AKeptAddressThatCannotBeFetchedLeavesThePictureOfTheFirstBuildInTheTree)
 {
     const std::wstring url = FromAnsi(HttpServer::ClosedPortUrl("/icon.ico"));

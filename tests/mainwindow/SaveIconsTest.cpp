@@ -221,37 +221,48 @@ TEST_F(SaveIcons, NothingToSaveWritesNothingAndStillRefreshesTheHoldersAndFocuse
 
 TEST_F(SaveIcons, ARefusedSaveLeavesTheIconPendingAndTheTreesPictureAsItWas)
 {
-    const std::wstring file = Url(L"site.url", {L"URL=http://127.0.0.1/"});
-    frmMain& f = Read();
-    const int16_t i = IndexOf(f, L"site");
-    auto& fav = f.m_tFavorites[i];
-    const PicturePtr current = fav.pBefore;
-    const PicturePtr listed = f.imlIcons.Picture(treekeys::FavoriteKey(i));
-    const int position = f.imlIcons.IndexOf(treekeys::FavoriteKey(i));
-    const std::wstring currentFile = fav.sIconFile;
-    const PicturePtr pending = LoadPicture(m_tree.WriteRaw(L"shown.ico", testsupport::SolidIconBytes(1, 2, 3)));
-    // The chosen file is gone by the time it is saved: the store's copy fails.
-    const std::wstring gone = m_tree.Path(L"gone.ico");
-    fav.pAfter = pending;
-    fav.sAfterIconFile = gone;
-    const size_t storeReports = Reports(L"CFavorites_ - SaveIcon");
-    const size_t ownReports = Reports(L"frmMain - SaveIcon");
+    const std::wstring shown = m_tree.WriteRaw(L"shown.ico", testsupport::SolidIconBytes(1, 2, 3));
+    // The chosen file is gone by the time it is saved, and the store's copy fails; or the shortcut is read-only,
+    // and takes no key.
+    struct Case {
+        const wchar_t* name;
+        std::wstring chosen;
+        bool readOnly;
+    } const cases[] = {{L"gone", m_tree.Path(L"gone.ico"), false}, {L"readonly", shown, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToAnsi(c.name));
+        const std::wstring file = Url(std::wstring(c.name) + L".url", {L"URL=http://127.0.0.1/"});
+        testsupport::SetReadOnly(file, c.readOnly);
+        frmMain& f = Read();
+        const int16_t i = IndexOf(f, c.name);
+        auto& fav = f.m_tFavorites[i];
+        const PicturePtr current = fav.pBefore;
+        const PicturePtr listed = f.imlIcons.Picture(treekeys::FavoriteKey(i));
+        const int position = f.imlIcons.IndexOf(treekeys::FavoriteKey(i));
+        const std::wstring currentFile = fav.sIconFile;
+        const PicturePtr pending = LoadPicture(shown);
+        fav.pAfter = pending;
+        fav.sAfterIconFile = c.chosen;
+        const size_t storeReports = Reports(L"CFavorites_ - SaveIcon");
+        const size_t ownReports = Reports(L"frmMain - SaveIcon");
 
-    Select(f, i);
-    f.cmdSaveIcon_Click();
+        Select(f, i);
+        f.cmdSaveIcon_Click();
 
-    EXPECT_EQ(Reports(L"CFavorites_ - SaveIcon"), storeReports + 1);
-    EXPECT_EQ(Reports(L"frmMain - SaveIcon"), ownReports);
-    EXPECT_EQ(fav.pBefore, current);
-    EXPECT_EQ(fav.sIconFile, currentFile);
-    EXPECT_EQ(fav.pAfter, pending);
-    EXPECT_EQ(fav.sAfterIconFile, gone);
-    EXPECT_EQ(f.imlIcons.Picture(treekeys::FavoriteKey(i)), listed);
-    EXPECT_EQ(f.imlIcons.IndexOf(treekeys::FavoriteKey(i)), position);
-    EXPECT_EQ(f.picIcon.GetPicture(), current);
-    EXPECT_EQ(f.picIconAfter.GetPicture(), pending);
-    EXPECT_TRUE(Unchanged(file));
-    EXPECT_TRUE(FilesUnder(m_tree.Path(L"SavedIEIcon")).empty());
+        EXPECT_EQ(Reports(L"CFavorites_ - SaveIcon"), storeReports + 1);
+        EXPECT_EQ(Reports(L"frmMain - SaveIcon"), ownReports);
+        EXPECT_EQ(fav.pBefore, current);
+        EXPECT_EQ(fav.sIconFile, currentFile);
+        EXPECT_EQ(fav.pAfter, pending);
+        EXPECT_EQ(fav.sAfterIconFile, c.chosen);
+        EXPECT_EQ(f.imlIcons.Picture(treekeys::FavoriteKey(i)), listed);
+        EXPECT_EQ(f.imlIcons.IndexOf(treekeys::FavoriteKey(i)), position);
+        EXPECT_EQ(f.picIcon.GetPicture(), current);
+        EXPECT_EQ(f.picIconAfter.GetPicture(), pending);
+        EXPECT_TRUE(Unchanged(file));
+        EXPECT_TRUE(FilesUnder(m_tree.Path(L"SavedIEIcon")).empty());
+        testsupport::SetReadOnly(file, false);
+    }
 }
 
 // The node's row as the screen holds it now.
