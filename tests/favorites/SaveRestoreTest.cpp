@@ -353,8 +353,9 @@ TEST_F(SaveRestore, SavedCopyUnderAFolderTheCodePageLacksIsNamedSoThatItReadsBac
     for (const std::wstring folder : {L"Café", L"한국어"}) {
         SCOPED_TRACE(testsupport::ToCp932(folder));
         tree.MakeFolder(L"SavedIEIcon\\" + folder);
-        const std::wstring path = tree.WriteUrl(L"Favorites\\" + folder + L"\\x.url",
-                                                {L"URL=http://127.0.0.1/", L"IconFile=" + store.URLDLL(), L"IconIndex=2"});
+        const std::wstring path = tree.WriteUrl(
+            L"Favorites\\" + folder + L"\\x.url",
+            {L"URL=http://127.0.0.1/", L"IconFile=" + store.URLDLL(), L"IconIndex=2"});
         FavoriteData tFav = Record(Chosen(folder + L".ico", 0x5c));
         tFav.sFavoriteName = L"x";
         tFav.sSubFolder = L"\\" + folder;
