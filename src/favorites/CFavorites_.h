@@ -75,8 +75,12 @@ private:
     // Fetches the icon at `sURL` for the shortcut `sShortcut` under a name of its own, from `sFileName`.
     std::wstring FetchOwnIcon(const std::wstring& sURL, const std::wstring& sFileName, const std::wstring& sShortcut);
     bool CheckFileExist(const std::wstring& sFolderPath, const std::wstring& sFileName);
-    // Copies "IconFile" and "IconIndex" into "OriginalIcon" and "OriginalIndex" while nothing is kept.
+    // Copies "IconFile" and "IconIndex" into "OriginalIcon" and "OriginalIndex" while nothing is kept; 70 when
+    // the shortcut refuses the writes.
     void KeepOriginalIcon(const std::wstring& sShortcut);
+    // Writes an icon's file key and then its index key; 70 when the shortcut refuses either.
+    void WriteKeys(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::wstring& sFile,
+                   const std::wstring& sIndexKey, const std::wstring& sIndex);
     // The kept "OriginalIcon": none while it is absent or "-1", "" when a save kept an empty icon.
     std::optional<std::wstring> ReadKeptIcon(const std::wstring& sShortcut);
     void PrepareSpecial();

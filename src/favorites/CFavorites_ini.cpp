@@ -4,8 +4,8 @@
 #include "diagnostics/Common.h"
 #include "favorites/ShortcutFile.h"
 #include "platform/Error.h"
-#include "platform/FileSystem.h"
 #include "platform/Int16.h"
+#include "platform/ProfileFile.h"
 #include "platform/Text.h"
 
 #include <windows.h>
@@ -96,12 +96,11 @@ bool CFavorites_::PutIconIni(const std::wstring& sFileName, const std::wstring& 
                              const std::wstring& sStr)
 {
     try {
-        // A refused write (read-only file, missing folder) is an answer, not an error. A read-only
-        // file is refused here as well, since not every file system beneath Wine refuses it.
-        if (platform::IsReadOnlyFile(sFileName))
+        // A refused write (read-only file, missing folder) is an answer, not an error.
+        if (!TakesWrites(sFileName))
             return false;
-        // The wide form writes the file back in the code page it was read in, so its text stays ANSI.
-        return WritePrivateProfileStringW(sSection.c_str(), sKey.c_str(), sStr.c_str(), sFileName.c_str()) != 0;
+        // Only the key's own line changes: a shortcut keeps every other byte as the browser wrote it.
+        return platform::WriteProfileValue(sFileName, sSection, sKey, sStr);
     } catch (...) {
         diagnostics::ReportError(L"CFavorites_ - PutIconIni", platform::CurrentError().description);
         return false;

@@ -32,6 +32,12 @@ void RequireShortcut(const std::wstring& sShortcut)
         platform::Raise(platform::errFileNotFound);
 }
 
+void RequireWrites(const std::wstring& sShortcut)
+{
+    if (!TakesWrites(sShortcut))
+        platform::Raise(platform::errPermissionDenied);
+}
+
 struct FileIdentity {
     DWORD volume = 0;
     DWORD indexHigh = 0;
@@ -83,21 +89,30 @@ void CFavorites_::KeepOriginalIcon(const std::wstring& sShortcut)
     // Once kept, the icon stays, also an empty one: the shortcut then had no icon of its own.
     if (ReadKeptIcon(sShortcut))
         return;
-    PutIconIni(sShortcut, kSection, L"OriginalIcon", ReadIconIni(sShortcut, kSection, L"IconFile", L"", L"False"));
-    PutIconIni(sShortcut, kSection, L"OriginalIndex", ReadIconIni(sShortcut, kSection, L"IconIndex", L"", L"False"));
+    WriteKeys(sShortcut, L"OriginalIcon", ReadIconIni(sShortcut, kSection, L"IconFile", L"", L"False"),
+              L"OriginalIndex", ReadIconIni(sShortcut, kSection, L"IconIndex", L"", L"False"));
+}
+
+void CFavorites_::WriteKeys(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::wstring& sFile,
+                            const std::wstring& sIndexKey, const std::wstring& sIndex)
+{
+    // A refused write would leave the tree showing an icon that the shortcut does not have.
+    if (!PutIconIni(sShortcut, kSection, sFileKey, sFile) || !PutIconIni(sShortcut, kSection, sIndexKey, sIndex))
+        platform::Raise(platform::errPermissionDenied);
 }
 
 bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
 {
     std::wstring info;
-    bool refused = false;
+    bool pathFailure = false; // a failure of the save folder's path, which may be too long
     try {
         const std::wstring shortcut = ShortcutOf(sFavPath, tFav);
         info = shortcut;
-        refused = true;
         RequireShortcut(shortcut);
-        refused = false;
+        // Refused before the copy, which would otherwise replace the icon that the shortcut shows now.
+        RequireWrites(shortcut);
 
+        pathFailure = true;
         info = SavePath(sFavPath) + tFav.sSubFolder;
         {
             platform::FileSystem fs;
@@ -108,18 +123,22 @@ bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
         const std::wstring destination = info;
         if (tFav.sIconFile != destination)
             CopyIconFile(tFav.sIconFile, destination);
+        // Asked once the copy exists: a short form is given only for a file that is there.
+        const std::optional<std::wstring> iconFile = PathInShortcut(destination);
+        if (!iconFile)
+            platform::Raise(platform::errInvalidArgument);
 
+        pathFailure = false;
+        info = shortcut;
         KeepOriginalIcon(shortcut);
-        PutIconIni(shortcut, kSection, L"IconFile", destination);
-        PutIconIni(shortcut, kSection, L"IconIndex", L"0");
+        WriteKeys(shortcut, L"IconFile", *iconFile, L"IconIndex", L"0");
         tFav.sIconFile = destination;
         return true;
     } catch (...) {
-        // A shortcut that is gone says nothing about the length of a path.
-        if (refused)
-            diagnostics::ReportError(L"CFavorites_ - SaveIcon", info);
-        else
+        if (pathFailure)
             ReportPathError(L"CFavorites_ - SaveIcon", info);
+        else
+            diagnostics::ReportError(L"CFavorites_ - SaveIcon", info);
         return false;
     }
 }
@@ -129,13 +148,19 @@ bool CFavorites_::SaveIconDLL(const std::wstring& sFavPath, FavoriteData& tFav)
     std::wstring info;
     try {
         const std::wstring shortcut = ShortcutOf(sFavPath, tFav);
-        info = shortcut; // only a refusal names the shortcut
+        info = shortcut; // a refusal names the shortcut, or the library that it cannot hold
         RequireShortcut(shortcut);
-        info.clear();
+        RequireWrites(shortcut);
+        // The Windows folder may have a name of any language.
+        const std::optional<std::wstring> library = PathInShortcut(tFav.sIconFile);
+        if (!library) {
+            info = tFav.sIconFile;
+            platform::Raise(platform::errInvalidArgument);
+        }
 
+        info = shortcut;
         KeepOriginalIcon(shortcut);
-        PutIconIni(shortcut, kSection, L"IconFile", tFav.sIconFile);
-        PutIconIni(shortcut, kSection, L"IconIndex", std::to_wstring(tFav.iIconIndex));
+        WriteKeys(shortcut, L"IconFile", *library, L"IconIndex", std::to_wstring(tFav.iIconIndex));
         return true;
     } catch (...) {
         diagnostics::ReportError(L"CFavorites_ - SaveIconDLL", info);
@@ -150,13 +175,16 @@ bool CFavorites_::RestoreIcon(FavoriteData& tFav)
         const std::wstring shortcut = ShortcutOf(GetFavoritesFolder(), tFav);
         info = shortcut; // only a refusal names the shortcut
         RequireShortcut(shortcut);
-        info.clear();
 
         // Nothing kept: the shortcut still has the icon it had before this program.
         const std::optional<std::wstring> kept = ReadKeptIcon(shortcut);
         if (!kept)
             return true;
         const std::wstring& keptFile = *kept;
+        // Refused before a fetch, since nothing of it could be written.
+        RequireWrites(shortcut);
+        info.clear();
+        const FavoriteData before = tFav;
         // A kept empty icon gives back empty keys; the favorite then shows the default icon again.
         const std::wstring keptNumber =
             ReadIconIni(shortcut, kSection, L"OriginalIndex", keptFile.empty() ? L"" : L"0", L"False");
@@ -182,8 +210,14 @@ bool CFavorites_::RestoreIcon(FavoriteData& tFav)
         tFav.iIconIndex = keptNumber.empty() ? int16_t{0} : platform::TextToInt16(keptNumber);
 
         // The address itself goes back, not the fetched copy.
-        PutIconIni(shortcut, kSection, L"IconFile", keptFile);
-        PutIconIni(shortcut, kSection, L"IconIndex", keptNumber);
+        try {
+            WriteKeys(shortcut, L"IconFile", keptFile, L"IconIndex", keptNumber);
+        } catch (...) {
+            // The tree goes on showing the icon that the shortcut still has.
+            tFav = before;
+            info = shortcut;
+            throw;
+        }
         return true;
     } catch (...) {
         diagnostics::ReportError(L"CFavorites_ - RestoreIcon", info);

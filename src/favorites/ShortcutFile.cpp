@@ -3,7 +3,11 @@
 
 #include "diagnostics/Common.h"
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
+#include "platform/Handle.h"
 #include "platform/Text.h"
+
+#include <windows.h>
 
 #include <cwctype>
 
@@ -32,6 +36,28 @@ bool IsIconLibrary(std::wstring_view sIconFile)
             return false;
     }
     return true;
+}
+
+std::optional<std::wstring> PathInShortcut(const std::wstring& sPath)
+{
+    if (platform::SurvivesAnsi(sPath))
+        return sPath;
+    const std::wstring shortPath = platform::ShortPathOf(sPath);
+    if (!shortPath.empty() && platform::SurvivesAnsi(shortPath))
+        return shortPath;
+    return std::nullopt;
+}
+
+bool TakesWrites(const std::wstring& sFileName)
+{
+    if (platform::IsReadOnlyFile(sFileName))
+        return false;
+    if (GetFileAttributesW(sFileName.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return true;
+    const platform::FileHandle file(CreateFileW(sFileName.c_str(), GENERIC_WRITE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
 }
 
 void ReportPathError(const std::wstring& sWhere, const std::wstring& sInfo) noexcept

@@ -1,6 +1,7 @@
 // What the store's files share about a shortcut file: its section and name rules, the path report.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,16 @@ inline constexpr std::wstring_view kShortcutExtension = L".url";
 // An icon file names an icon library when its file name ends in ".dll", in any case; a ".dll" elsewhere in
 // the path (a fetched icon of a favorite named "x.dll tips") does not make it one.
 [[nodiscard]] bool IsIconLibrary(std::wstring_view sIconFile);
+
+// A path as a shortcut's ANSI text can hold it, so that the shortcut reads back a file that exists: the path
+// itself when it survives the ANSI code page, else the file system's short form of it when that does (ask only
+// once the file exists), else none.
+[[nodiscard]] std::optional<std::wstring> PathInShortcut(const std::wstring& sPath);
+
+// Whether a shortcut file takes the profile writes: not when it is read-only (tested here, since Wine running
+// as root would write it all the same) or an existing file that cannot be opened for writing. A missing file
+// takes them: the write creates it.
+[[nodiscard]] bool TakesWrites(const std::wstring& sFileName);
 
 // The error report of a failed path (call it inside a catch block), followed by the hint that the path
 // may be too long when the file was not found.

@@ -74,10 +74,13 @@ void frmMain::CreateControls()
     cmdQuit.Create(*this, L"終了", Place{7680, 6720, 1095, 495}, false);
     cmdSaveIcon.Click = [this] { cmdSaveIcon_Click(); };
     cmdSaveAll.Click = [this] { cmdSaveAll_Click(); };
+    cmdChange.Click = [this] { cmdChange_Click(); };
     cmdQuit.Click = [this] { cmdQuit_Click(); };
 
     // The picker comes after the buttons in the focus order but lies above the tree, whose clicks it takes
     // while it is shown; the tree clips its drawing so that a repaint of it never paints over the picker.
+    uctlIcon.HostSetIcon = [this](const int16_t& i, const int16_t& k, const PicturePtr& p) { return SetIcon(i, k, p); };
+    uctlIcon.IconSet = [this] { uctlIcon_IconSet(); };
     uctlIcon.Create(*this, Place{360, 600, 4215, 4215}, false);
     uctlIcon.BringToTop();
     SetWindowLongPtrW(tvwFavorites->Hwnd(), GWL_STYLE,
@@ -93,7 +96,9 @@ void frmMain::CreateControls()
     CreateHotSpot(lblRight, 1560, 6000, 375, 495);
     lblQuit.Click = [this] { lblQuit_Click(); };
     lblSave.Click = [this] { lblSave_Click(); };
+    lblChange.Click = [this] { lblChange_Click(); };
     lblUp.Click = [this] { lblUp_Click(); };
+    lblUndo.Click = [this] { lblUndo_Click(); };
     lblLeft.Click = [this] { lblLeft_Click(); };
     lblDown.Click = [this] { lblDown_Click(); };
     lblRight.Click = [this] { lblRight_Click(); };

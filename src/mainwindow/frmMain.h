@@ -72,11 +72,20 @@ public:
     void lblRight_Click();
     void lblDown_Click();
     void lblUp_Click();
+    void lblUndo_Click();
     // Saves the selected favorite; the picker's handler runs it after every close.
     void cmdSaveIcon_Click();
     void cmdSaveAll_Click();
     void lblSave_Click();
     void lblVersion_Click();
+    // The change command: the picker over the tree for the selected favorite, the covers over the hot spots.
+    void cmdChange_Click();
+    void lblChange_Click();
+    // The picker's set command: the library icon becomes the favorite's pending icon; false when nothing was
+    // recorded.
+    bool SetIcon(const int16_t& iIndex, const int16_t& iIcon, const platform::PicturePtr& pIcon);
+    // The picker closed: the file dialog for "その他", the save for every close, then the picker hidden.
+    void uctlIcon_IconSet();
     // The cover over the lower hot spots drags the window as the bare background does.
     void lblButtonHide_MouseDown(const platform::MouseEvent& e);
     void lblButtonHide_MouseMove(const platform::MouseEvent& e);
@@ -112,7 +121,19 @@ private:
     void MakeTreeView();
     void PrepareIcoList();
     void RenewIcoList(const int16_t& iIndex);
+    // The favorite's record; error 9 for an index outside the array.
+    [[nodiscard]] favorites::FavoriteData& FavoriteAt(const int16_t& iIndex);
+    // Asks for an ".ico" file and makes it the favorite's pending icon; a cancel records nothing.
+    void ShowIconDialog(const int16_t& iIndex);
     bool PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lIndex);
+    // The first icon of the system icon library for a favorite without a usable picture, in memory only.
+    void GiveFallbackIcon(favorites::FavoriteData& tFav);
+    // Restoring: every favorite node under the progress window, or the selected favorite after its question.
+    void RestoreAll();
+    void RestoreOne();
+    bool UndoIcon(const std::wstring& sIndex);
+    // The selected node's current picture in picIcon; nothing while no node is selected.
+    void ShowSelectedIcon();
     // Makes a pending icon current and has the store write it; false when there was nothing to save.
     bool SaveIcon(const int16_t& iIndex);
     // True when some favorite's current icon still lies in the temporary folder.

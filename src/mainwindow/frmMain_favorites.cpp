@@ -1,9 +1,18 @@
-// The main window's first reading of the favorites: Favorites folder, save folder mirror, records, tree.
+// The main window's first reading of the favorites (Favorites folder, save folder mirror, records, tree) and its
+// access to one record.
 #include "mainwindow/frmMain.h"
 
 #include "diagnostics/Common.h"
+#include "platform/Error.h"
 
 std::wstring frmMain::SavePath() const { return favorites::CFavorites_::SavePath(m_sFavPath); }
+
+favorites::FavoriteData& frmMain::FavoriteAt(const int16_t& iIndex)
+{
+    if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_tFavorites.size())
+        platform::Raise(platform::errSubscript);
+    return m_tFavorites[static_cast<size_t>(iIndex)];
+}
 
 bool frmMain::GetFavorites()
 {

@@ -65,13 +65,8 @@ void frmMain::PrepareIcoList()
                 fav.pBefore = picTemp.Image();
                 picTemp.SetPicture(nullptr);
             } else if (!fav.pBefore) {
-                // No usable picture: the first icon of the system library, in memory only.
-                PrepareSystemIcon(sShell32, 0);
-                imlIcons.Add(key, picTemp.Image());
-                fav.pBefore = picTemp.Image();
-                fav.sIconFile = sShell32;
-                fav.iIconIndex = 0;
-                picTemp.SetPicture(nullptr);
+                GiveFallbackIcon(fav);
+                imlIcons.Add(key, fav.pBefore);
             } else {
                 imlIcons.Add(key, fav.pBefore);
             }
@@ -79,6 +74,16 @@ void frmMain::PrepareIcoList()
     } catch (...) {
         diagnostics::ReportError(L"frmMain - PrepareIcoList", L"");
     }
+}
+
+void frmMain::GiveFallbackIcon(favorites::FavoriteData& tFav)
+{
+    const std::wstring sShell32 = Store().Shell32DLL();
+    PrepareSystemIcon(sShell32, 0);
+    tFav.pBefore = picTemp.Image();
+    tFav.sIconFile = sShell32;
+    tFav.iIconIndex = 0;
+    picTemp.SetPicture(nullptr);
 }
 
 void frmMain::RenewIcoList(const int16_t& iIndex)

@@ -47,9 +47,7 @@ struct IconFields {
 bool frmMain::SaveIcon(const int16_t& iIndex)
 {
     try {
-        if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_tFavorites.size())
-            Raise(errSubscript);
-        favorites::FavoriteData& r = m_tFavorites[static_cast<size_t>(iIndex)];
+        favorites::FavoriteData& r = FavoriteAt(iIndex);
         if (!r.pAfter && !IsInTempFolder(r))
             return false;
 

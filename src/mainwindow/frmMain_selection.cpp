@@ -22,13 +22,6 @@ namespace {
     return *node;
 }
 
-[[nodiscard]] const favorites::FavoriteData& FavoriteAt(const favorites::FavoriteArray& favorites, int16_t index)
-{
-    if (index < 0 || static_cast<size_t>(index) >= favorites.size())
-        Raise(errSubscript);
-    return favorites[static_cast<size_t>(index)];
-}
-
 void Select(Node& node) { node.SetSelected(true); }
 
 } // namespace
@@ -38,7 +31,7 @@ void frmMain::tvwFavorites_Click()
     try {
         const Node& s = SelectedNode(*tvwFavorites);
         if (const auto index = treekeys::FavoriteIndex(s.Key())) {
-            const auto& fav = FavoriteAt(m_tFavorites, *index);
+            const auto& fav = FavoriteAt(*index);
             picIcon.SetPicture(fav.pBefore);
             picIconAfter.SetPicture(fav.pAfter);
             return;
@@ -62,7 +55,7 @@ void frmMain::tvwFavorites_DblClick()
             return;
         // The address crosses wide like a file name, since it may name a local file. Whatever the shell
         // answers, the user is not told.
-        const std::wstring url = FavoriteAt(m_tFavorites, *index).sURL;
+        const std::wstring url = FavoriteAt(*index).sURL;
         ShellExecuteW(hWnd(), L"open", url.c_str(), L"", L"", SW_SHOWNORMAL);
     } catch (...) {
         diagnostics::ReportError(L"frmMain - tvwFavorites_DblClick", sKey);

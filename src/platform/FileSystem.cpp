@@ -185,6 +185,19 @@ bool IsReadOnlyFile(const std::wstring& path)
     return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
+std::wstring ShortPathOf(const std::wstring& path)
+{
+    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0)
+        return {};
+    std::wstring shortPath(size, L'\0');
+    const DWORD n = GetShortPathNameW(path.c_str(), shortPath.data(), size);
+    if (n == 0 || n >= size)
+        return {};
+    shortPath.resize(n);
+    return shortPath;
+}
+
 std::wstring UpperFileName(const std::wstring& name)
 {
     std::wstring key = name;

@@ -47,6 +47,9 @@ private:
 // An existing file or folder marked read-only. Deletes and writes test it themselves, since Wine running
 // as root would otherwise go through with them where Windows refuses.
 [[nodiscard]] bool IsReadOnlyFile(const std::wstring& path);
+// The short (8.3) form of an existing file's or folder's path as the file system gives it, every element that
+// has one shortened; "" when the path names nothing or the file system gives no such form.
+[[nodiscard]] std::wstring ShortPathOf(const std::wstring& path);
 // A name as the file system compares it: upper-cased, so that names differing only in case are one.
 [[nodiscard]] std::wstring UpperFileName(const std::wstring& name);
 

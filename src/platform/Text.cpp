@@ -40,6 +40,8 @@ std::wstring FromAnsi(std::string_view bytes)
     return out;
 }
 
+bool SurvivesAnsi(std::wstring_view text) { return FromAnsi(ToAnsi(text)) == text; }
+
 std::wstring TrimSpaces(std::wstring_view text)
 {
     size_t first = text.find_first_not_of(L' ');

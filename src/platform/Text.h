@@ -14,6 +14,9 @@ namespace platform {
 [[nodiscard]] std::string ToAnsiWithin(std::wstring_view text, size_t maxBytes);
 // ANSI bytes in the system's code page as wide text.
 [[nodiscard]] std::wstring FromAnsi(std::string_view bytes);
+// True when the text reads back unchanged from the ANSI code page: no character of it is lost or replaced
+// by a look-alike ("é" as "e" or "?").
+[[nodiscard]] bool SurvivesAnsi(std::wstring_view text);
 
 // The text with leading and trailing blanks (U+0020 only) removed.
 [[nodiscard]] std::wstring TrimSpaces(std::wstring_view text);

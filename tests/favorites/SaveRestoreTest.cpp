@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -304,18 +305,104 @@ TEST_F(SaveRestore, ReadOnlySavedCopyIsNotReplaced)
     EXPECT_TRUE(CarriesInfo(entries[0], SavedCopy()));
 }
 
-TEST_F(SaveRestore, ReadOnlyShortcutRefusesTheWritesWithoutReport)
+// A read-only shortcut takes no key: each command answers false with one report, and the shortcut, the record and
+// the save folder stay as they were.
+TEST_F(SaveRestore, ReadOnlyShortcutRefusesEachCommandWithOneReport)
 {
-    const std::wstring path = WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico"});
+    const std::wstring path = WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico", L"IconIndex=2",
+                                             L"OriginalIcon=" + store.URLDLL(), L"OriginalIndex=3"});
     const std::string before = ReadBytes(path);
     testsupport::SetReadOnly(path, true);
-    FavoriteData tFav = Record(Chosen(L"a.ico", 0x77));
-    EXPECT_TRUE(store.SaveIcon(favorites, tFav));
-    EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x77));
-    EXPECT_TRUE(store.SaveIconDLL(favorites, tFav));
-    EXPECT_TRUE(store.RestoreIcon(tFav));
-    EXPECT_EQ(ReadBytes(path), before);
+    struct Command {
+        const char* where;
+        std::wstring iconFile;
+        bool (*run)(CFavorites_&, const std::wstring&, FavoriteData&);
+    } const commands[] = {
+        {"CFavorites_ - SaveIcon", Chosen(L"a.ico", 0x77),
+         [](CFavorites_& s, const std::wstring& fav, FavoriteData& r) { return s.SaveIcon(fav, r); }},
+        {"CFavorites_ - SaveIconDLL", store.Shell32DLL(),
+         [](CFavorites_& s, const std::wstring& fav, FavoriteData& r) { return s.SaveIconDLL(fav, r); }},
+        {"CFavorites_ - RestoreIcon", L"C:\\now.ico",
+         [](CFavorites_& s, const std::wstring&, FavoriteData& r) { return s.RestoreIcon(r); }},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.where);
+        testsupport::ClearDebugLog();
+        FavoriteData tFav = Record(c.iconFile);
+        tFav.iIconIndex = 35;
+        tFav.pBefore = platform::Picture::FromIcon(platform::IconHandle(CopyIcon(LoadIconA(nullptr, IDI_APPLICATION))));
+        const FavoriteData was = tFav;
+        EXPECT_FALSE(c.run(store, favorites, tFav));
+        EXPECT_EQ(tFav.sIconFile, was.sIconFile);
+        EXPECT_EQ(tFav.iIconIndex, was.iIconIndex);
+        EXPECT_EQ(tFav.pBefore, was.pBefore);
+        EXPECT_EQ(ReadBytes(path), before);
+        const auto entries = LogEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].rfind(platform::FromAnsi(c.where) + L" 関数でエラー発生（70）", 0), 0u) << entries[0];
+        EXPECT_TRUE(CarriesInfo(entries[0], path));
+    }
+    // Refused before the copy, which would otherwise give the icon the shortcut shows now another picture.
+    EXPECT_FALSE(Exists(SavedCopy()));
+}
+
+// Folders whose names code page 932 cannot hold: the shortcut gets a path that reads back as the saved copy, and a
+// restore still gives back the kept text.
+TEST_F(SaveRestore, SavedCopyUnderAFolderTheCodePageLacksIsNamedSoThatItReadsBack)
+{
+    for (const std::wstring folder : {L"Café", L"한국어"}) {
+        SCOPED_TRACE(testsupport::ToCp932(folder));
+        tree.MakeFolder(L"SavedIEIcon\\" + folder);
+        const std::wstring path = tree.WriteUrl(
+            L"Favorites\\" + folder + L"\\x.url",
+            {L"URL=http://127.0.0.1/", L"IconFile=" + store.URLDLL(), L"IconIndex=2"});
+        FavoriteData tFav = Record(Chosen(folder + L".ico", 0x5c));
+        tFav.sFavoriteName = L"x";
+        tFav.sSubFolder = L"\\" + folder;
+        ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+        const std::wstring copy = favorites + L"\\..\\SavedIEIcon\\" + folder + L"\\x.ico";
+        EXPECT_EQ(tFav.sIconFile, copy);
+
+        const std::wstring written = CFavoritesTestAccess::ReadIconIni(store, path, L"IconFile", L"");
+        std::cout << "IconFile for " << testsupport::ToCp932(copy) << ": " << platform::ToAnsi(written) << "\n";
+        EXPECT_NE(written, copy);
+        EXPECT_EQ(ReadBytes(written), IconBytes(0x5c));
+        EXPECT_EQ(CFavoritesTestAccess::ReadIconIni(store, path, L"IconIndex", L""), L"0");
+
+        ASSERT_TRUE(store.RestoreIcon(tFav));
+        EXPECT_EQ(CFavoritesTestAccess::ReadIconIni(store, path, L"IconFile", L""), store.URLDLL());
+        EXPECT_EQ(CFavoritesTestAccess::ReadIconIni(store, path, L"IconIndex", L""), L"2");
+    }
     EXPECT_TRUE(LogEntries().empty());
+}
+
+// An icon library under such a folder is written in its short form; one that has none is refused.
+TEST_F(SaveRestore, LibraryUnderAFolderTheCodePageLacks)
+{
+    const std::string libraryBytes = "MZ library";
+    const std::wstring library = tree.WriteRaw(L"Wïndows\\shell32.dll", libraryBytes);
+    const std::wstring path = WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico"});
+    FavoriteData tFav = Record(library);
+    tFav.iIconIndex = 35;
+    ASSERT_TRUE(store.SaveIconDLL(favorites, tFav));
+    const std::wstring written = Key(L"IconFile");
+    std::cout << "IconFile for " << platform::ToAnsi(library) << ": " << platform::ToAnsi(written) << "\n";
+    EXPECT_NE(written, library);
+    EXPECT_EQ(ReadBytes(written), libraryBytes);
+    EXPECT_EQ(Key(L"IconIndex"), L"35");
+    EXPECT_EQ(tFav.sIconFile, library);
+    EXPECT_TRUE(LogEntries().empty());
+
+    // Neither the path nor a short form the code page holds: nothing is written.
+    const std::string before = ReadBytes(path);
+    tFav.sIconFile = tree.Path(L"Wïndows\\gone.dll");
+    tFav.iIconIndex = 4;
+    EXPECT_FALSE(store.SaveIconDLL(favorites, tFav));
+    EXPECT_EQ(ReadBytes(path), before);
+    const auto entries = LogEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].rfind(L"CFavorites_ - SaveIconDLL 関数でエラー発生（5）", 0), 0u) << entries[0];
+    EXPECT_TRUE(CarriesInfo(entries[0], platform::FromAnsi(platform::ToAnsi(tFav.sIconFile))));
 }
 
 TEST_F(SaveRestore, DeletedShortcutIsRefusedAndNotRecreated)

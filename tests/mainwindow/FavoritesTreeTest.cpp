@@ -1,6 +1,7 @@
 // The favorites tree over real Favorites folders: nodes and keys, pictures, clicks, arrows and opening addresses.
 #include "mainwindow/MainFixture.h"
 
+#include "mainwindow/IconPixels.h"
 #include "mainwindow/TreeKeys.h"
 #include "platform/App.h"
 #include "platform/Text.h"
@@ -23,11 +24,14 @@
 
 using namespace platform;
 using mainfixture::ClickLabel;
+using mainfixture::Drawn;
 using mainfixture::FavoritesEnvironment;
 using mainfixture::IndexOf;
 using mainfixture::ItemRect;
+using mainfixture::LibraryIcon;
 using mainfixture::LoadedMain;
 using mainfixture::NodeOf;
+using mainfixture::OnWhite;
 using mainfixture::Pump;
 
 namespace {
@@ -84,6 +88,7 @@ protected:
             keys.push_back(c->Key());
         return keys;
     }
+
     testsupport::TempTree m_tree;
     std::unique_ptr<testsupport::FavoritesRedirect> m_redirect;
     std::string m_log;
@@ -209,45 +214,6 @@ TEST_F(FavoritesTree, FoldersWhoseNamesJoinAlikeOrReadFavoritesKeepNodesOfTheirO
 }
 
 // ---- the pictures ----------------------------------------------------------------------------------------
-
-// The colours (without alpha) of whatever `draw` puts on a white 32 x 32 surface.
-template <typename Draw>
-std::vector<uint32_t> OnWhite(Draw&& draw)
-{
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    BitmapHandle dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    MemoryDc dc(CreateCompatibleDC(nullptr));
-    ScopedSelect select(dc.get(), dib.get());
-    RECT all{0, 0, 32, 32};
-    FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    draw(dc.get());
-    GdiFlush();
-    std::vector<uint32_t> out(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + 32 * 32);
-    for (auto& px : out)
-        px &= 0xffffff;
-    return out;
-}
-
-std::vector<uint32_t> LibraryIcon(const std::wstring& file, int index)
-{
-    return OnWhite([&](HDC dc) {
-        HICON icon = ExtractIconA(Instance(), ToAnsi(file).c_str(), static_cast<UINT>(index));
-        if (reinterpret_cast<INT_PTR>(icon) > 1) {
-            DrawIcon(dc, 0, 0, icon);
-            DestroyIcon(icon);
-        }
-    });
-}
-
-std::vector<uint32_t> Drawn(const PicturePtr& picture)
-{
-    return OnWhite([&](HDC dc) {
-        if (picture)
-            picture->Draw(dc, 0, 0);
-    });
-}
 
 // The icon file of the test's own, in one green.
 std::string IconFileBytes() { return testsupport::SolidIconBytes(0x10, 0x90, 0x20); }

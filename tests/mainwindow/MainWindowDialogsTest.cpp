@@ -1,5 +1,6 @@
 // The main window's questions, the dialogs' place over its tree, and its shut-down, under the display.
 #include "MainFixture.h"
+#include "ProgressWatch.h"
 #include "MessageWait.h"
 
 #include "dialogs/frmMessage.h"
@@ -196,75 +197,12 @@ TEST(MainCountFiles, CountsTheFilesOfEveryLevel)
     EXPECT_EQ(frmMainTestAccess::CountFiles(f, fs.GetFolder(tree.Path(L"empty"))), 0);
 }
 
-// Watches from a second thread, since the shut-down handles no event: when the progress window shows, where,
-// and what it reads during the pause (the window thread then sleeps, so nothing changes under the reading).
-class ProgressWatch {
-public:
-    ProgressWatch()
-    {
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~ProgressWatch() { Stop(); }
-    void Stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    bool seen = false;
-    RECT rect{};
-    std::wstring message, counter;
-
-private:
-    void Run()
-    {
-        while (!m_stop) {
-            HWND progress = FindProgress();
-            if (progress && !seen) {
-                seen = true;
-                rect = ScreenRect(progress);
-                // Start-up's counting and pruning of a small tree are done well within the pause's 500 ms.
-                Sleep(200);
-                if (IsWindow(progress)) {
-                    message = frmProgress::Instance().MessageText();
-                    counter = frmProgress::Instance().CounterText();
-                }
-            }
-            Sleep(5);
-        }
-    }
-    static HWND FindProgress()
-    {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            s_uiThread,
-            [](HWND w, LPARAM lp) -> BOOL {
-                if (IsWindowVisible(w) && FindWindowExA(w, nullptr, "msctls_progress32", nullptr)) {
-                    *reinterpret_cast<HWND*>(lp) = w;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
-
-public:
-    static inline DWORD s_uiThread = GetCurrentThreadId();
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 class Shutdown : public testing::Test {
 protected:
     void SetUp() override
     {
         frmMain& f = LoadedMain();
         ASSERT_NE(f.m_oFavorites, nullptr);
-        ProgressWatch::s_uiThread = GetCurrentThreadId();
     }
     // Unloads the main window as the close mark does; how long it took.
     std::chrono::milliseconds Quit()
@@ -298,7 +236,8 @@ TEST_F(Shutdown, EmptiesTheTemporaryFolderPrunesOrphansAndShowsFinishingDuringTh
     const RECT treeRect = ScreenRect(frmMain::Instance().tvwFavorites->Hwnd());
     const size_t reports = CountInLog("frmMain - Form_Unload");
 
-    ProgressWatch watch;
+    // Start-up's counting and pruning of a small tree are done well within the pause's 500 ms.
+    mainfixture::ProgressWatch watch(200);
     const auto took = Quit();
     watch.Stop();
 

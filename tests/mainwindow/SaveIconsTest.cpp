@@ -1,6 +1,6 @@
 // Saving icons through the main window: one favorite, all of them, the save-all hot spot and the start-up offer,
 // over real Favorites folders, real shortcut files and icons fetched from a server on 127.0.0.1.
-#include "mainwindow/MainFixture.h"
+#include "mainwindow/OwnFavorites.h"
 
 #include "dialogs/frmMessage.h"
 #include "dialogs/frmProgress.h"
@@ -29,12 +29,17 @@
 using namespace platform;
 using dialogs::frmMessage;
 using dialogs::frmProgress;
+using mainfixture::Answers;
 using mainfixture::ClickLabel;
 using mainfixture::FavoritesEnvironment;
+using mainfixture::FilesUnder;
 using mainfixture::IndexOf;
+using mainfixture::IniKey;
 using mainfixture::LoadedMain;
 using mainfixture::NodeOf;
+using mainfixture::OwnFavorites;
 using mainfixture::Pump;
+using mainfixture::Reports;
 
 namespace {
 
@@ -45,99 +50,6 @@ constexpr const wchar_t* kDone = L"保存が完了しました";
 constexpr const wchar_t* kNothing = L"未保存のアイコンはありません";
 constexpr const wchar_t* kStartup = L"未保存のアイコンをすべて保存しますか？";
 constexpr const wchar_t* kFolder = L"フォルダは保存できません";
-
-size_t Reports(const std::wstring& where)
-{
-    return testsupport::Occurrences(testsupport::DebugLogBytes(), ToAnsi(where + L" 関数でエラー発生"));
-}
-
-// Answers every question or notice of the message window in turn, by a click on the hot spot the script names,
-// and keeps the texts shown. A message beyond the script is ended by hiding the window (its wait then fails).
-class Answers {
-public:
-    enum Hotspot { OK, Yes, No };
-    explicit Answers(std::vector<Hotspot> script = {})
-        : m_script(std::move(script))
-        , m_outer(s_current)
-    {
-        s_current = this;
-        m_hook = SetWindowsHookExA(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
-        m_timer = SetTimer(nullptr, 0, 10, &Tick);
-    }
-    ~Answers()
-    {
-        KillTimer(nullptr, m_timer);
-        UnhookWindowsHookEx(m_hook);
-        s_current = m_outer;
-    }
-    Answers(const Answers&) = delete;
-    Answers& operator=(const Answers&) = delete;
-
-    std::vector<std::wstring> shown;
-    std::vector<bool> mainEnabled; // while each was shown
-
-private:
-    // Each showing of the message window counts once, also when two follow without a pass of the queue.
-    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp)
-    {
-        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lp);
-        if (code == HC_ACTION && s_current && call->message == WM_WINDOWPOSCHANGED
-            && (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW)
-            && frmMessage::Instance().IsLoaded() && call->hwnd == frmMessage::Instance().hWnd())
-            ++s_current->m_showings;
-        return CallNextHookEx(nullptr, code, wp, lp);
-    }
-    // Only the innermost answers' own timer acts.
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD)
-    {
-        if (s_current && s_current->m_timer == timer)
-            s_current->Step();
-    }
-    void Step()
-    {
-        frmMessage& message = frmMessage::Instance();
-        if (!message.IsLoaded() || !IsWindowVisible(message.hWnd()))
-            return;
-        if (m_answered == m_showings) {
-            // A click that did not reach the window is given again after a while.
-            if (++m_waited % 30 == 0 && m_last)
-                Click(*m_last);
-            return;
-        }
-        m_answered = m_showings;
-        m_waited = 0;
-        shown.push_back(message.MessageLabel().Caption());
-        mainEnabled.push_back(IsWindowEnabled(frmMain::Instance().hWnd()) != FALSE);
-        if (m_next >= m_script.size()) {
-            m_last.reset();
-            ShowWindow(message.hWnd(), SW_HIDE);
-            return;
-        }
-        m_last = m_script[m_next++];
-        Click(*m_last);
-    }
-    static void Click(Hotspot answer)
-    {
-        frmMessage& message = frmMessage::Instance();
-        const Label& label = answer == OK ? message.OKLabel() : answer == Yes ? message.YesLabel() : message.NoLabel();
-        const POINT c = mainfixture::Centre(label.ClientRect());
-        const LPARAM at = MAKELPARAM(c.x, c.y);
-        PostMessageA(message.hWnd(), WM_MOUSEMOVE, 0, at);
-        PostMessageA(message.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageA(message.hWnd(), WM_LBUTTONUP, 0, at);
-    }
-
-    static inline Answers* s_current = nullptr; // the innermost answers
-    std::vector<Hotspot> m_script;
-    Answers* m_outer;
-    size_t m_next = 0;
-    int m_showings = 0;
-    int m_answered = 0;
-    int m_waited = 0;
-    std::optional<Hotspot> m_last;
-    HHOOK m_hook = nullptr;
-    UINT_PTR m_timer = 0;
-};
 
 // What the windows look like each time the main window is painted under a shown progress window (the progress
 // window paints it after every step).
@@ -172,72 +84,7 @@ private:
     }
 };
 
-std::wstring IniKey(const std::wstring& file, const wchar_t* key)
-{
-    wchar_t value[1024] = {};
-    GetPrivateProfileStringW(L"InternetShortcut", key, L"(absent)", value, 1024, file.c_str());
-    return value;
-}
-
-// Every file under a folder, as paths relative to it.
-std::vector<std::wstring> FilesUnder(const std::wstring& folder)
-{
-    std::vector<std::wstring> out;
-    std::error_code ignored;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
-        if (it->is_regular_file())
-            out.push_back(std::filesystem::relative(it->path(), folder).wstring());
-    return out;
-}
-
-// A Favorites folder of the test's own with the save folder beside it, read by the main window as at start-up.
-class SaveIcons : public testing::Test {
-protected:
-    std::wstring Fav(std::wstring_view relative) const { return m_tree.Path(L"Favorites\\" + std::wstring(relative)); }
-    std::wstring Saved(std::wstring_view relative) const
-    {
-        return m_tree.Path(L"SavedIEIcon\\" + std::wstring(relative));
-    }
-    // The shortcut, with its bytes kept for comparing.
-    std::wstring Url(std::wstring_view relative, std::initializer_list<std::wstring_view> lines)
-    {
-        const std::wstring file = m_tree.WriteUrl(L"Favorites\\" + std::wstring(relative), lines);
-        m_bytes[file] = testsupport::ReadBytes(file);
-        return file;
-    }
-    bool Unchanged(const std::wstring& file) { return testsupport::ReadBytes(file) == m_bytes[file]; }
-    std::wstring WebIcon(const std::string& path, uint8_t green)
-    {
-        m_server.Serve(path, testsupport::SolidIconBytes(0x20, green, 0x40));
-        return m_server.WideUrl(path);
-    }
-    // Loaded first over the program's own Favorites folder, so that start-up asks nothing.
-    frmMain& Read()
-    {
-        frmMain& f = Main();
-        m_tree.MakeFolder(L"Favorites");
-        if (!m_redirect)
-            m_redirect = std::make_unique<testsupport::FavoritesRedirect>(m_tree.Path(L"Favorites"));
-        EXPECT_TRUE(frmMainTestAccess::ReadFavoritesAgain(f));
-        return f;
-    }
-    static frmMain& Main() { return frmMain::Instance().IsLoaded() ? frmMain::Instance() : LoadedMain(); }
-    // A message that a test does not answer would wait for ever: it is ended, and the test fails.
-    void TearDown() override { EXPECT_TRUE(m_unexpected.shown.empty()) << ToAnsi(m_unexpected.shown.front()); }
-    static void Select(frmMain& f, int16_t index) { NodeOf(f, treekeys::FavoriteKey(index)).SetSelected(true); }
-    static bool TreeHasFocus(frmMain& f) { return GetFocus() == f.tvwFavorites->Hwnd(); }
-    static bool InTemp(const std::wstring& file)
-    {
-        return file.rfind(favorites::CFavorites_::TempFolderPath() + L"\\", 0) == 0;
-    }
-
-    Answers m_unexpected;
-    testsupport::TempTree m_tree;
-    testsupport::HttpServer m_server;
-    std::unique_ptr<testsupport::FavoritesRedirect> m_redirect;
-    std::map<std::wstring, std::string> m_bytes;
-};
+class SaveIcons : public OwnFavorites {};
 
 // ---- one favorite ----------------------------------------------------------------------------------------
 
@@ -374,37 +221,48 @@ TEST_F(SaveIcons, NothingToSaveWritesNothingAndStillRefreshesTheHoldersAndFocuse
 
 TEST_F(SaveIcons, ARefusedSaveLeavesTheIconPendingAndTheTreesPictureAsItWas)
 {
-    const std::wstring file = Url(L"site.url", {L"URL=http://127.0.0.1/"});
-    frmMain& f = Read();
-    const int16_t i = IndexOf(f, L"site");
-    auto& fav = f.m_tFavorites[i];
-    const PicturePtr current = fav.pBefore;
-    const PicturePtr listed = f.imlIcons.Picture(treekeys::FavoriteKey(i));
-    const int position = f.imlIcons.IndexOf(treekeys::FavoriteKey(i));
-    const std::wstring currentFile = fav.sIconFile;
-    const PicturePtr pending = LoadPicture(m_tree.WriteRaw(L"shown.ico", testsupport::SolidIconBytes(1, 2, 3)));
-    // The chosen file is gone by the time it is saved: the store's copy fails.
-    const std::wstring gone = m_tree.Path(L"gone.ico");
-    fav.pAfter = pending;
-    fav.sAfterIconFile = gone;
-    const size_t storeReports = Reports(L"CFavorites_ - SaveIcon");
-    const size_t ownReports = Reports(L"frmMain - SaveIcon");
+    const std::wstring shown = m_tree.WriteRaw(L"shown.ico", testsupport::SolidIconBytes(1, 2, 3));
+    // The chosen file is gone by the time it is saved, and the store's copy fails; or the shortcut is read-only,
+    // and takes no key.
+    struct Case {
+        const wchar_t* name;
+        std::wstring chosen;
+        bool readOnly;
+    } const cases[] = {{L"gone", m_tree.Path(L"gone.ico"), false}, {L"readonly", shown, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToAnsi(c.name));
+        const std::wstring file = Url(std::wstring(c.name) + L".url", {L"URL=http://127.0.0.1/"});
+        testsupport::SetReadOnly(file, c.readOnly);
+        frmMain& f = Read();
+        const int16_t i = IndexOf(f, c.name);
+        auto& fav = f.m_tFavorites[i];
+        const PicturePtr current = fav.pBefore;
+        const PicturePtr listed = f.imlIcons.Picture(treekeys::FavoriteKey(i));
+        const int position = f.imlIcons.IndexOf(treekeys::FavoriteKey(i));
+        const std::wstring currentFile = fav.sIconFile;
+        const PicturePtr pending = LoadPicture(shown);
+        fav.pAfter = pending;
+        fav.sAfterIconFile = c.chosen;
+        const size_t storeReports = Reports(L"CFavorites_ - SaveIcon");
+        const size_t ownReports = Reports(L"frmMain - SaveIcon");
 
-    Select(f, i);
-    f.cmdSaveIcon_Click();
+        Select(f, i);
+        f.cmdSaveIcon_Click();
 
-    EXPECT_EQ(Reports(L"CFavorites_ - SaveIcon"), storeReports + 1);
-    EXPECT_EQ(Reports(L"frmMain - SaveIcon"), ownReports);
-    EXPECT_EQ(fav.pBefore, current);
-    EXPECT_EQ(fav.sIconFile, currentFile);
-    EXPECT_EQ(fav.pAfter, pending);
-    EXPECT_EQ(fav.sAfterIconFile, gone);
-    EXPECT_EQ(f.imlIcons.Picture(treekeys::FavoriteKey(i)), listed);
-    EXPECT_EQ(f.imlIcons.IndexOf(treekeys::FavoriteKey(i)), position);
-    EXPECT_EQ(f.picIcon.GetPicture(), current);
-    EXPECT_EQ(f.picIconAfter.GetPicture(), pending);
-    EXPECT_TRUE(Unchanged(file));
-    EXPECT_TRUE(FilesUnder(m_tree.Path(L"SavedIEIcon")).empty());
+        EXPECT_EQ(Reports(L"CFavorites_ - SaveIcon"), storeReports + 1);
+        EXPECT_EQ(Reports(L"frmMain - SaveIcon"), ownReports);
+        EXPECT_EQ(fav.pBefore, current);
+        EXPECT_EQ(fav.sIconFile, currentFile);
+        EXPECT_EQ(fav.pAfter, pending);
+        EXPECT_EQ(fav.sAfterIconFile, c.chosen);
+        EXPECT_EQ(f.imlIcons.Picture(treekeys::FavoriteKey(i)), listed);
+        EXPECT_EQ(f.imlIcons.IndexOf(treekeys::FavoriteKey(i)), position);
+        EXPECT_EQ(f.picIcon.GetPicture(), current);
+        EXPECT_EQ(f.picIconAfter.GetPicture(), pending);
+        EXPECT_TRUE(Unchanged(file));
+        EXPECT_TRUE(FilesUnder(m_tree.Path(L"SavedIEIcon")).empty());
+        testsupport::SetReadOnly(file, false);
+    }
 }
 
 // The node's row as the screen holds it now.

@@ -29,10 +29,11 @@ inline void ClearDebugLog()
 }
 
 // The text fields of the log's entries in the ANSI bytes it keeps, blanks at the end dropped; the header left out.
-inline std::vector<std::string> DebugLogTexts()
+// The log is the tests' own, or the one at `path` (the program's, beside it).
+inline std::vector<std::string> DebugLogTexts(const std::wstring& path = DebugLogPath())
 {
     constexpr size_t kRecord = 228; // number, time, 200 bytes of text, CR LF
-    const std::string file = DebugLogBytes();
+    const std::string file = ReadBytes(path);
     std::vector<std::string> texts;
     for (size_t start = kRecord; start + kRecord <= file.size(); start += kRecord) {
         std::string text = file.substr(start + 26, 200);

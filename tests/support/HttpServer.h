@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -65,6 +66,14 @@ public:
     {
         Serve(path, "<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>",
               "text/html");
+    }
+
+    // Runs on the server's thread when a request has been read, before it is answered: the client is still
+    // waiting for its answer meanwhile.
+    void OnRequest(std::function<void(const std::string& path)> hook)
+    {
+        std::lock_guard lock(m_mutex);
+        m_onRequest = std::move(hook);
     }
 
     // Every answer from now on comes this long after its request was read, as from a slow site.
@@ -143,6 +152,14 @@ private:
         size_t end = start == std::string::npos ? start : request.find(' ', start + 1);
         std::string path = end == std::string::npos ? "" : request.substr(start + 1, end - start - 1);
 
+        std::function<void(const std::string&)> hook;
+        {
+            std::lock_guard lock(m_mutex);
+            hook = m_onRequest;
+        }
+        if (hook)
+            hook(path);
+
         std::string status = "404 Not Found";
         Route route{"not found", "text/plain"};
         {
@@ -173,6 +190,7 @@ private:
     std::atomic<int> m_delayMs{0};
     std::mutex m_mutex;
     std::map<std::string, Route> m_routes;
+    std::function<void(const std::string&)> m_onRequest;
     std::thread m_thread;
 };
 

@@ -1,0 +1,81 @@
+// Watches the progress window from a second thread, for the long operations that handle no event while it shows.
+#pragma once
+
+#include "dialogs/frmProgress.h"
+#include "mainwindow/frmMain.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace mainfixture {
+
+// Whether the progress window of this thread showed, where, and what it read a while later, during the
+// operation's closing pause (the window thread then sleeps, so nothing changes under the reading).
+class ProgressWatch {
+public:
+    // `settle`: how long after the window shows the reading waits; the operation's steps end within it.
+    explicit ProgressWatch(DWORD settle = 300) : m_ui(GetCurrentThreadId()), m_settle(settle)
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~ProgressWatch() { Stop(); }
+    ProgressWatch(const ProgressWatch&) = delete;
+    ProgressWatch& operator=(const ProgressWatch&) = delete;
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    bool seen = false;
+    RECT rect{};
+    std::wstring message, counter;
+    bool counterVisible = true;
+    bool mainEnabled = true;
+
+private:
+    void Run()
+    {
+        while (!m_stop && !seen) {
+            if (HWND progress = FindProgress()) {
+                seen = true;
+                GetWindowRect(progress, &rect);
+                Sleep(m_settle);
+                dialogs::frmProgress& p = dialogs::frmProgress::Instance();
+                if (IsWindow(progress) && p.IsLoaded()) {
+                    mainEnabled = IsWindowEnabled(frmMain::Instance().hWnd()) != FALSE;
+                    message = p.MessageText();
+                    counter = p.CounterText();
+                    counterVisible = p.NumLabelVisible();
+                }
+            }
+            Sleep(5);
+        }
+    }
+    [[nodiscard]] HWND FindProgress() const
+    {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            m_ui,
+            [](HWND w, LPARAM lp) -> BOOL {
+                if (IsWindowVisible(w) && FindWindowExA(w, nullptr, "msctls_progress32", nullptr)) {
+                    *reinterpret_cast<HWND*>(lp) = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+    DWORD m_ui;
+    DWORD m_settle;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace mainfixture
