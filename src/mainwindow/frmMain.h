@@ -140,6 +140,9 @@ private:
     bool CheckSavedFavorite();
     // Asks the message window with the main window disabled meanwhile; the answer code (1, 6, 7, or -1).
     int16_t SetMessage(const std::wstring& sMessage, int16_t iType);
+    // Opens the progress window over the tree for a run over every tree node, with the message and the counter
+    // hidden, as save all and restore all show it; the number of nodes.
+    int16_t ShowNodeProgress(const std::wstring& sMessage);
     // The files in the folder and all folders below it; 0 for a level that cannot be listed or counted.
     int16_t CountFiles(const platform::Folder& oFolder);
     void CreateHotSpot(platform::Label& label, float left, float top, float width, float height);

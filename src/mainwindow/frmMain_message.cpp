@@ -3,6 +3,7 @@
 
 #include "diagnostics/Common.h"
 #include "dialogs/frmMessage.h"
+#include "dialogs/frmProgress.h"
 #include "platform/Int16.h"
 #include "platform/Twips.h"
 
@@ -48,4 +49,19 @@ int16_t frmMain::SetMessage(const std::wstring& sMessage, int16_t iType)
             EnableWindow(hWnd(), TRUE);
         return answer.value_or(0);
     }
+}
+
+int16_t frmMain::ShowNodeProgress(const std::wstring& sMessage)
+{
+    dialogs::frmProgress& progress = dialogs::frmProgress::Instance();
+    progress.Load();
+    const DialogPlace place = DialogPosition();
+    progress.SetPosition(place.iX, place.iY);
+    progress.Show();
+    const int16_t count = ToInt16(static_cast<long long>(tvwFavorites->Nodes().Count()));
+    progress.SetProgress(Add16(count, 1));
+    progress.SetMessage(sMessage);
+    progress.SetNumLabelVisible(false);
+    progress.Refresh();
+    return count;
 }

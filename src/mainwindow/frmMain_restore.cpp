@@ -54,16 +54,8 @@ void frmMain::RestoreAll()
 {
     SetEnabled(false);
     frmProgress& progress = frmProgress::Instance();
-    progress.Load();
-    const DialogPlace place = DialogPosition();
-    progress.SetPosition(place.iX, place.iY);
-    progress.Show();
+    const int16_t count = ShowNodeProgress(L"Now Restoring...");
     NodeCollection& nodes = tvwFavorites->Nodes();
-    const int16_t count = ToInt16(nodes.Count());
-    progress.SetProgress(Add16(count, 1));
-    progress.SetMessage(L"Now Restoring...");
-    progress.SetNumLabelVisible(false);
-    progress.Refresh();
 
     for (int16_t n = 1; n <= count; ++n) {
         const std::wstring sIndex = treekeys::KeyRest(nodes.Item(n).Key());

@@ -105,17 +105,8 @@ void frmMain::cmdSaveAll_Click()
     frmProgress& progress = frmProgress::Instance();
     try {
         SetEnabled(false);
-        progress.Load();
-        const DialogPlace place = DialogPosition();
-        progress.SetPosition(place.iX, place.iY);
-        progress.Show();
-
+        const int16_t count = ShowNodeProgress(L"Now Saving...");
         NodeCollection& nodes = tvwFavorites->Nodes();
-        const int16_t count = ToInt16(static_cast<long long>(nodes.Count()));
-        progress.SetProgress(Add16(count, 1));
-        progress.SetMessage(L"Now Saving...");
-        progress.SetNumLabelVisible(false);
-        progress.Refresh();
 
         for (int16_t i = 1; i <= count; ++i) {
             if (const auto index = treekeys::FavoriteIndex(nodes.Item(i).Key()))
