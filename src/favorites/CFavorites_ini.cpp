@@ -15,7 +15,7 @@ namespace favorites {
 namespace {
 
 // The profile buffer, in bytes of the ANSI code page; the platform keeps one byte of it for the final NUL.
-constexpr size_t kIniBufferBytes = 255;
+constexpr size_t kIniBufferBytes = kValueBytes + 1;
 // Wide characters enough for every value whose ANSI form fills the byte buffer, whatever it holds.
 constexpr DWORD kIniWideChars = 1024;
 

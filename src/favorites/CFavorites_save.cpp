@@ -12,6 +12,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
 namespace favorites {
 
 namespace {
@@ -66,18 +72,45 @@ bool IsSameFile(const std::wstring& a, const std::wstring& b)
     return IdentityOf(a, first) && IdentityOf(b, second) && first == second;
 }
 
-// Copies the icon file over the destination; copying a file onto itself would empty it, so that is left out.
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The saved copy's path below `base` (the save folder's twin and the favorite's name): base.ico, or the next
+// free base(2).ico, base(3).ico ... while the file there is one that `namedIcons` lists, since replacing it would
+// take another shortcut's icon, or the kept original, away. The source itself is never passed over.
+std::wstring FreeCopyPath(const std::wstring& base, const std::wstring& source,
+                          const std::function<std::vector<std::wstring>()>& namedIcons)
+{
+    std::optional<std::vector<FileIdentity>> taken; // listed only once a name is found holding a file
+    for (int n = 1;; ++n) {
+        const std::wstring candidate = base + (n == 1 ? std::wstring() : L"(" + std::to_wstring(n) + L")") + L".ico";
+        if (candidate == source || !Exists(candidate) || IsSameFile(candidate, source))
+            return candidate;
+        if (!taken) {
+            taken.emplace();
+            for (const std::wstring& icon : namedIcons()) {
+                FileIdentity identity;
+                if (std::filesystem::path(icon).is_absolute() && IdentityOf(icon, identity))
+                    taken->push_back(identity);
+            }
+        }
+        FileIdentity identity;
+        if (!IdentityOf(candidate, identity) || std::find(taken->begin(), taken->end(), identity) == taken->end())
+            return candidate;
+    }
+}
+
+// The checks that can refuse a copy over an existing file, made before anything of the save is written.
+void RequireReplaceable(const std::wstring& source, const std::wstring& destination)
+{
+    if (!Exists(source))
+        platform::RaiseLastError();
+    // A read-only copy is not replaced, whatever the file system underneath would allow.
+    if (platform::IsReadOnlyFile(destination))
+        platform::Raise(platform::errPermissionDenied);
+}
+
 void CopyIconFile(const std::wstring& source, const std::wstring& destination)
 {
-    // A destination not there yet (the first save of a favorite) is neither the source nor read-only.
-    const DWORD attributes = GetFileAttributesW(destination.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (IsSameFile(source, destination))
-            return;
-        // A read-only copy is not replaced, whatever the file system underneath would allow.
-        if (attributes & FILE_ATTRIBUTE_READONLY)
-            platform::Raise(platform::errPermissionDenied);
-    }
     if (!CopyFileW(source.c_str(), destination.c_str(), FALSE))
         platform::RaiseLastError();
 }
@@ -101,29 +134,68 @@ void CFavorites_::WriteKeys(const std::wstring& sShortcut, const std::wstring& s
         platform::Raise(platform::errPermissionDenied);
 }
 
+std::vector<std::wstring> CFavorites_::IconsKeptOrNamedBeside(const std::wstring& sShortcut,
+                                                               const std::wstring& sFavoriteName)
+{
+    // The shortcut's own original: the kept one, or the icon that this save is about to keep.
+    std::vector<std::wstring> icons;
+    const std::optional<std::wstring> kept = ReadKeptIcon(sShortcut);
+    icons.push_back(kept ? *kept : ReadIconIni(sShortcut, kSection, L"IconFile", L"", L"False"));
+
+    // The other shortcuts of the folder that are the same favorite ("a.url" and "a.url.url") share its names.
+    const std::filesystem::path shortcut(sShortcut);
+    const std::wstring own = platform::UpperFileName(shortcut.filename().wstring());
+    const std::wstring favorite = platform::UpperFileName(sFavoriteName);
+    platform::FileSystem fs;
+    for (const auto& file : fs.GetFolder(shortcut.parent_path().wstring()).Files()) {
+        const std::wstring& name = file.Name();
+        if (!IsShortcutName(name) || platform::UpperFileName(name) == own ||
+            platform::UpperFileName(FavoriteNameOf(name)) != favorite)
+            continue;
+        icons.push_back(ReadIconIni(file.Path(), kSection, L"IconFile", L"", L"False"));
+        icons.push_back(ReadIconIni(file.Path(), kSection, L"OriginalIcon", L"", L"False"));
+    }
+    return icons;
+}
+
 bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
 {
     std::wstring info;
-    bool pathFailure = false; // a failure of the save folder's path, which may be too long
+    bool pathFailure = false;  // a failure of the save folder's path, which may be too long
+    std::wstring madeFolder;   // made by this save, and taken away again when the save is refused
+    std::wstring placedCopy;   // a new file of this save, taken away again when the save is refused
     try {
         const std::wstring shortcut = ShortcutOf(sFavPath, tFav);
         info = shortcut;
         RequireShortcut(shortcut);
-        // Refused before the copy, which would otherwise replace the icon that the shortcut shows now.
         RequireWrites(shortcut);
 
+        // Everything that can refuse comes before the first write, so that a refused save changes nothing.
         pathFailure = true;
-        info = SavePath(sFavPath) + tFav.sSubFolder;
+        const std::wstring folder = SavePath(sFavPath) + tFav.sSubFolder;
+        info = folder;
         {
             platform::FileSystem fs;
-            if (!fs.FolderExists(info))
-                fs.CreateFolder(info);
+            if (!fs.FolderExists(folder)) {
+                fs.CreateFolder(folder);
+                madeFolder = folder;
+            }
         }
-        info += L"\\" + tFav.sFavoriteName + L".ico";
-        const std::wstring destination = info;
-        if (tFav.sIconFile != destination)
+        const std::wstring destination = FreeCopyPath(folder + L"\\" + tFav.sFavoriteName, tFav.sIconFile, [&] {
+            return IconsKeptOrNamedBeside(shortcut, tFav.sFavoriteName);
+        });
+        info = destination;
+        // Copying a file onto itself would empty it.
+        const bool exists = Exists(destination);
+        const bool copies = tFav.sIconFile != destination && !(exists && IsSameFile(destination, tFav.sIconFile));
+        const bool replaces = copies && exists;
+        if (replaces) {
+            RequireReplaceable(tFav.sIconFile, destination);
+        } else if (copies) {
+            // A short form is given only for a file that is there; a new file replaces nothing.
             CopyIconFile(tFav.sIconFile, destination);
-        // Asked once the copy exists: a short form is given only for a file that is there.
+            placedCopy = destination;
+        }
         const std::optional<std::wstring> iconFile = PathInShortcut(destination);
         if (!iconFile)
             platform::Raise(platform::errInvalidArgument);
@@ -131,6 +203,11 @@ bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
         pathFailure = false;
         info = shortcut;
         KeepOriginalIcon(shortcut);
+        if (replaces) {
+            info = destination;
+            CopyIconFile(tFav.sIconFile, destination);
+            info = shortcut;
+        }
         WriteKeys(shortcut, L"IconFile", *iconFile, L"IconIndex", L"0");
         tFav.sIconFile = destination;
         return true;
@@ -139,6 +216,10 @@ bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
             ReportPathError(L"CFavorites_ - SaveIcon", info);
         else
             diagnostics::ReportError(L"CFavorites_ - SaveIcon", info);
+        if (!placedCopy.empty())
+            DeleteFileW(placedCopy.c_str());
+        if (!madeFolder.empty())
+            RemoveDirectoryW(madeFolder.c_str());
         return false;
     }
 }
@@ -188,6 +269,8 @@ bool CFavorites_::RestoreIcon(FavoriteData& tFav)
         // A kept empty icon gives back empty keys; the favorite then shows the default icon again.
         const std::wstring keptNumber =
             ReadIconIni(shortcut, kSection, L"OriginalIndex", keptFile.empty() ? L"" : L"0", L"False");
+        // A number that cannot be given back ends the restore before the record or anything else is changed.
+        const int16_t keptIndex = keptNumber.empty() ? int16_t{0} : platform::TextToInt16(keptNumber);
 
         if (platform::Contains(keptFile, L"https://") || platform::Contains(keptFile, L"http://")) {
             // A failed fetch gives "", which loads as no picture; a fetched page that is no picture ends here.
@@ -207,7 +290,7 @@ bool CFavorites_::RestoreIcon(FavoriteData& tFav)
             // window draws it.
             tFav.sIconFile = keptFile.empty() ? m_sURLDLL : keptFile;
         }
-        tFav.iIconIndex = keptNumber.empty() ? int16_t{0} : platform::TextToInt16(keptNumber);
+        tFav.iIconIndex = keptIndex;
 
         // The address itself goes back, not the fetched copy.
         try {

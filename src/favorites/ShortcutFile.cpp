@@ -38,12 +38,22 @@ bool IsIconLibrary(std::wstring_view sIconFile)
     return true;
 }
 
+namespace {
+
+// A longer value would be written whole but read back cut, naming another file or none.
+bool ReadsBack(const std::wstring& sPath)
+{
+    return platform::SurvivesAnsi(sPath) && platform::ToAnsi(sPath).size() <= kValueBytes;
+}
+
+} // namespace
+
 std::optional<std::wstring> PathInShortcut(const std::wstring& sPath)
 {
-    if (platform::SurvivesAnsi(sPath))
+    if (ReadsBack(sPath))
         return sPath;
     const std::wstring shortPath = platform::ShortPathOf(sPath);
-    if (!shortPath.empty() && platform::SurvivesAnsi(shortPath))
+    if (!shortPath.empty() && ReadsBack(shortPath))
         return shortPath;
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // What the store's files share about a shortcut file: its section and name rules, the path report.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@ namespace favorites {
 // The section that holds every key the store reads or writes.
 inline constexpr const wchar_t* kSection = L"InternetShortcut";
 inline constexpr std::wstring_view kShortcutExtension = L".url";
+// The most bytes of a value, in the ANSI code page, that a read of a key gives back.
+inline constexpr size_t kValueBytes = 254;
 
 // A file is read as a shortcut when ".url" stands anywhere in its name, with case (a.url.txt is one).
 [[nodiscard]] bool IsShortcutName(std::wstring_view sFileName);
@@ -23,8 +26,8 @@ inline constexpr std::wstring_view kShortcutExtension = L".url";
 [[nodiscard]] bool IsIconLibrary(std::wstring_view sIconFile);
 
 // A path as a shortcut's ANSI text can hold it, so that the shortcut reads back a file that exists: the path
-// itself when it survives the ANSI code page, else the file system's short form of it when that does (ask only
-// once the file exists), else none.
+// itself when it survives the ANSI code page within kValueBytes, else the file system's short form of it when
+// that does (ask only once the file exists), else none.
 [[nodiscard]] std::optional<std::wstring> PathInShortcut(const std::wstring& sPath);
 
 // Whether a shortcut file takes the profile writes: not when it is read-only (tested here, since Wine running

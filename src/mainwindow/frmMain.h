@@ -132,10 +132,14 @@ private:
     void RestoreAll();
     void RestoreOne();
     bool UndoIcon(const std::wstring& sIndex);
-    // The selected node's current picture in picIcon; nothing while no node is selected.
+    // The selected node's current and pending pictures in the two holders; nothing while no node is selected.
     void ShowSelectedIcon();
-    // Makes a pending icon current and has the store write it; false when there was nothing to save.
-    bool SaveIcon(const int16_t& iIndex);
+    // What a save of one favorite came to: nothing to save, saved, or refused (reported, the favorite as it was).
+    enum class SaveOutcome { Nothing, Saved, Refused };
+    [[nodiscard]] SaveOutcome SaveFavorite(const int16_t& iIndex);
+    // Makes a pending icon current and has the store write it; false when there was nothing to save or it was
+    // refused.
+    bool SaveIcon(const int16_t& iIndex) { return SaveFavorite(iIndex) == SaveOutcome::Saved; }
     // True when some favorite's current icon still lies in the temporary folder.
     bool CheckSavedFavorite();
     // Asks the message window with the main window disabled meanwhile; the answer code (1, 6, 7, or -1).

@@ -97,6 +97,9 @@ bool frmMain::UndoIcon(const std::wstring& sIndex)
             (void)SetMessage(L"アイコンを元に戻せませんでした\r\n対象のサイトがすでに存在しない可能性があります", 0);
             return false;
         }
+        // The kept icon is the favorite's now: an icon chosen before and not saved would come back at a save all.
+        fav.pAfter = nullptr;
+        fav.sAfterIconFile.clear();
         if (favorites::IsIconLibrary(fav.sIconFile)) {
             // The store leaves a library's icon to be drawn here.
             PrepareSystemIcon(fav.sIconFile, fav.iIconIndex);
@@ -124,6 +127,12 @@ void frmMain::ShowSelectedIcon()
     if (!selected)
         return;
     const auto index = treekeys::FavoriteIndex(selected->Key());
-    picIcon.SetPicture(index ? m_tFavorites.at(static_cast<size_t>(*index)).pBefore
-                             : imlIcons.Picture(treekeys::kFolderImage));
+    if (!index) {
+        picIcon.SetPicture(imlIcons.Picture(treekeys::kFolderImage));
+        picIconAfter.SetPicture(nullptr);
+        return;
+    }
+    const favorites::FavoriteData& fav = m_tFavorites.at(static_cast<size_t>(*index));
+    picIcon.SetPicture(fav.pBefore);
+    picIconAfter.SetPicture(fav.pAfter);
 }

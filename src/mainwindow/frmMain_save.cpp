@@ -44,12 +44,12 @@ struct IconFields {
 
 } // namespace
 
-bool frmMain::SaveIcon(const int16_t& iIndex)
+frmMain::SaveOutcome frmMain::SaveFavorite(const int16_t& iIndex)
 {
     try {
         favorites::FavoriteData& r = FavoriteAt(iIndex);
         if (!r.pAfter && !IsInTempFolder(r))
-            return false;
+            return SaveOutcome::Nothing;
 
         const IconFields before = IconFields::Of(r);
         if (r.pAfter) {
@@ -64,13 +64,13 @@ bool frmMain::SaveIcon(const int16_t& iIndex)
         if (!saved) {
             // The store has reported why; the shortcut still shows the old icon, and so does the tree.
             before.PutBack(r);
-            return false;
+            return SaveOutcome::Refused;
         }
         RenewIcoList(iIndex);
-        return true;
+        return SaveOutcome::Saved;
     } catch (...) {
         diagnostics::ReportError(L"frmMain - SaveIcon", std::to_wstring(iIndex));
-        return false;
+        return SaveOutcome::Refused;
     }
 }
 
@@ -108,9 +108,13 @@ void frmMain::cmdSaveAll_Click()
         const int16_t count = ShowNodeProgress(L"Now Saving...");
         NodeCollection& nodes = tvwFavorites->Nodes();
 
+        // The user must not quit believing that the icons not saved are safe: the shut-down deletes them.
+        int refused = 0;
         for (int16_t i = 1; i <= count; ++i) {
-            if (const auto index = treekeys::FavoriteIndex(nodes.Item(i).Key()))
-                (void)SaveIcon(*index);
+            if (const auto index = treekeys::FavoriteIndex(nodes.Item(i).Key())) {
+                if (SaveFavorite(*index) == SaveOutcome::Refused)
+                    ++refused;
+            }
             progress.AddProgress();
         }
 
@@ -121,7 +125,7 @@ void frmMain::cmdSaveAll_Click()
         if (tvwFavorites->SelectedItem())
             tvwFavorites_Click();
         SetEnabled(true);
-        (void)SetMessage(L"保存が完了しました", 0);
+        (void)SetMessage(refused > 0 ? L"一部のアイコンを保存できませんでした" : L"保存が完了しました", 0);
         tvwFavorites->SetFocus();
     } catch (...) {
         diagnostics::ReportError(L"frmMain - cmdSaveAll_Click", L"");

@@ -1,6 +1,7 @@
 // Saving a favorite's icon, keeping its old keys and restoring them, over real shortcut files and a local server.
 #include "favorites/CFavorites_.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "support/DebugLog.h"
 #include "support/FavoritesRedirect.h"
@@ -32,6 +33,22 @@ namespace {
 std::string IconBytes(uint8_t shade) { return testsupport::SolidIconBytes(0, 0, shade); }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The names of the files in a folder, also one deeper than MAX_PATH; none when it is missing.
+std::vector<std::wstring> FilesIn(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
+}
 
 // The texts of the log's entries, the header record left out.
 std::vector<std::wstring> LogEntries()
@@ -433,6 +450,133 @@ TEST_F(SaveRestore, DeletedShortcutIsRefusedAndNotRecreated)
     }
 }
 
+// "Dup.url" and "Dup.url.url" are both the favorite "Dup": each save keeps its own copy, also in a later run.
+TEST_F(SaveRestore, TwoShortcutsOfOneFavoriteNameKeepSavedCopiesOfTheirOwn)
+{
+    HttpServer server;
+    server.Serve("/a.ico", IconBytes(0x3a));
+    server.Serve("/b.ico", IconBytes(0x3b));
+    const std::wstring first = tree.WriteUrl(L"Favorites\\日本\\Dup.url",
+                                             {L"URL=http://127.0.0.1/", L"IconFile=" + server.WideUrl("/a.ico")});
+    const std::wstring second = tree.WriteUrl(L"Favorites\\日本\\Dup.url.url",
+                                              {L"URL=http://127.0.0.1/", L"IconFile=" + server.WideUrl("/b.ico")});
+    favorites::FavoriteArray records;
+    ASSERT_TRUE(store.GetFavorites(favorites, records));
+    std::vector<FavoriteData*> dups;
+    for (auto& tFav : records)
+        if (tFav.sFavoriteName == L"Dup")
+            dups.push_back(&tFav);
+    ASSERT_EQ(dups.size(), 2u);
+    for (FavoriteData* tFav : dups)
+        ASSERT_TRUE(store.SaveIcon(favorites, *tFav));
+
+    const std::wstring folder = favorites + L"\\..\\SavedIEIcon\\日本\\";
+    auto named = [&](const std::wstring& shortcut) {
+        return CFavoritesTestAccess::ReadIconIni(store, shortcut, L"IconFile", L"");
+    };
+    EXPECT_NE(named(first), named(second));
+    EXPECT_EQ(ReadBytes(named(first)), IconBytes(0x3a));
+    EXPECT_EQ(ReadBytes(named(second)), IconBytes(0x3b));
+    std::vector<std::wstring> both = {named(first), named(second)};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (std::vector<std::wstring>{folder + L"Dup(2).ico", folder + L"Dup.ico"}));
+
+    // The next run knows the copies only from the shortcuts: each save replaces the favorite's own copy.
+    CFavorites_ next;
+    uint8_t shade = 0x4a;
+    for (FavoriteData* tFav : dups) {
+        const std::wstring own = tFav->sIconFile;
+        tFav->sIconFile = Chosen(L"new" + std::to_wstring(shade) + L".ico", shade);
+        ASSERT_TRUE(next.SaveIcon(favorites, *tFav));
+        EXPECT_EQ(tFav->sIconFile, own);
+        EXPECT_EQ(ReadBytes(own), IconBytes(shade));
+        ++shade;
+    }
+    EXPECT_EQ(ReadBytes(named(first)), IconBytes(0x4a));
+    EXPECT_EQ(ReadBytes(named(second)), IconBytes(0x4b));
+    EXPECT_FALSE(Exists(folder + L"Dup(3).ico"));
+    EXPECT_TRUE(LogEntries().empty());
+}
+
+// A shortcut that names its saved copy with nothing kept (another program took the kept keys away): the copy
+// becomes the kept original and stays as it is, and a restore gives it back.
+TEST_F(SaveRestore, ASaveNeverReplacesTheCopyThatItKeepsAsTheOriginal)
+{
+    tree.WriteRaw(L"SavedIEIcon\\日本\\" + kName + L".ico", IconBytes(0x61));
+    WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=" + SavedCopy(), L"IconIndex=0"});
+    FavoriteData tFav = Record(Chosen(L"a.ico", 0x62));
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    const std::wstring numbered = favorites + L"\\..\\SavedIEIcon\\日本\\" + kName + L"(2).ico";
+    EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x61));
+    EXPECT_EQ(Key(L"OriginalIcon"), SavedCopy());
+    EXPECT_EQ(Key(L"IconFile"), numbered);
+    EXPECT_EQ(ReadBytes(numbered), IconBytes(0x62));
+    EXPECT_EQ(tFav.sIconFile, numbered);
+
+    ASSERT_TRUE(store.RestoreIcon(tFav));
+    EXPECT_EQ(Key(L"IconFile"), SavedCopy());
+    EXPECT_EQ(ReadBytes(tFav.sIconFile), IconBytes(0x61));
+    EXPECT_TRUE(LogEntries().empty());
+}
+
+// A saved copy's path longer than a shortcut's value can hold is written in its short form; where even that is
+// too long the save is refused with a report, and the save folder and the shortcut stay byte for byte.
+TEST_F(SaveRestore, ASavedPathTooLongForTheShortcutIsShortenedOrRefused)
+{
+    // Four folders of 40 Japanese characters: 80 bytes each in the ANSI code page.
+    std::wstring deep;
+    for (wchar_t first : {L'あ', L'い', L'う', L'え'})
+        deep += L"\\" + std::wstring(40, first);
+    tree.MakeFolder(L"SavedIEIcon" + deep);
+    tree.WriteUrl(L"Favorites" + deep + L"\\" + kName + L".url", {L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico"});
+    FavoriteData tFav = Record(Chosen(L"a.ico", 0x71));
+    tFav.sSubFolder = deep;
+    const std::wstring copy = favorites + L"\\..\\SavedIEIcon" + deep + L"\\" + kName + L".ico";
+    ASSERT_GT(platform::ToAnsi(copy).size(), 254u);
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    const std::wstring shortcut = favorites + deep + L"\\" + kName + L".url";
+    const std::wstring written = CFavoritesTestAccess::ReadIconIni(store, shortcut, L"IconFile", L"");
+    std::cout << "IconFile: " << platform::ToAnsi(written) << "\n";
+    EXPECT_LE(platform::ToAnsi(written).size(), 254u);
+    EXPECT_EQ(ReadBytes(written), IconBytes(0x71));
+    EXPECT_EQ(tFav.sIconFile, copy);
+    EXPECT_TRUE(LogEntries().empty());
+
+    // Folders whose names are their own short form leave nothing to shorten.
+    std::wstring deeper;
+    for (int level = 0; level < 30; ++level)
+        deeper += L"\\LEVEL" + std::to_wstring(10 + level);
+    tree.MakeFolder(L"SavedIEIcon" + deeper);
+    ASSERT_GT(platform::ToAnsi(platform::ShortPathOf(tree.Path(L"SavedIEIcon" + deeper))).size(), 254u);
+    const std::wstring refusing = tree.WriteUrl(L"Favorites" + deeper + L"\\" + kName + L".url",
+                                                {L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico"});
+    const std::string shortcutBytes = ReadBytes(refusing);
+    const std::wstring savedFolder = tree.Path(L"SavedIEIcon" + deeper);
+    const std::wstring existing = tree.WriteRaw(L"SavedIEIcon" + deeper + L"\\" + kName + L".ico", IconBytes(0x72));
+    enum Before { CopyThere, NoCopyYet, NoFolderYet };
+    for (const Before was : {CopyThere, NoCopyYet, NoFolderYet}) {
+        SCOPED_TRACE(was);
+        if (was == NoCopyYet)
+            DeleteFileW(existing.c_str());
+        if (was == NoFolderYet)
+            RemoveDirectoryW(savedFolder.c_str());
+        testsupport::ClearDebugLog();
+        FavoriteData refused = Record(Chosen(L"b.ico", 0x73));
+        refused.sSubFolder = deeper;
+        const std::wstring source = refused.sIconFile;
+        EXPECT_FALSE(store.SaveIcon(favorites, refused));
+        EXPECT_EQ(refused.sIconFile, source);
+        EXPECT_EQ(ReadBytes(refusing), shortcutBytes);
+        EXPECT_EQ(FilesIn(savedFolder), (was == CopyThere ? std::vector<std::wstring>{kName + L".ico"}
+                                                            : std::vector<std::wstring>{}));
+        EXPECT_EQ(ReadBytes(existing), was == CopyThere ? IconBytes(0x72) : "");
+        EXPECT_EQ(Exists(savedFolder), was != NoFolderYet);
+        const auto entries = LogEntries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries[0].rfind(L"CFavorites_ - SaveIcon 関数でエラー発生（5）", 0), 0u) << entries[0];
+    }
+}
+
 // What a restore must give, and which keys it must leave in the shortcut.
 struct RestoreCase {
     const char* name;
@@ -543,10 +687,12 @@ INSTANTIATE_TEST_SUITE_P(
                     RestoreCase::Loaded, 0, 0},
         RestoreCase{"local icon gone", {L"OriginalIcon={gone}", L"OriginalIndex=0"}, true, true, L"{gone}",
                     RestoreCase::Unchanged, 0, 1},
-        RestoreCase{"index no number", {L"OriginalIcon={url.dll}", L"OriginalIndex=abc"}, false, false, L"{url.dll}",
-                    RestoreCase::Unchanged, 5, 1},
+        RestoreCase{"index no number", {L"OriginalIcon={url.dll}", L"OriginalIndex=abc"}, false, false,
+                    L"C:\\now.ico", RestoreCase::Unchanged, 5, 1},
         RestoreCase{"index beyond 16 bits", {L"OriginalIcon={kept}", L"OriginalIndex=40000"}, false, false,
-                    L"{kept}", RestoreCase::Loaded, 5, 1},
+                    L"C:\\now.ico", RestoreCase::Unchanged, 5, 1},
+        RestoreCase{"index beyond 16 bits of a web address", {L"OriginalIcon={web}", L"OriginalIndex=-40000"}, false,
+                    false, L"C:\\now.ico", RestoreCase::Unchanged, 5, 1},
         RestoreCase{"remark and tab cut", {L"OriginalIcon={url.dll} ;remark", L"OriginalIndex= 7\tremark"}, true, true,
                     L"{url.dll}", RestoreCase::Unchanged, 7, 0}),
     [](const auto& info) { return CaseName(info.param.name); });

@@ -335,6 +335,49 @@ TEST_F(Restore, AKeptLibraryIconIsDrawnOnWhiteInTheTreeAndTheHolder)
     EXPECT_TRUE(TreeHasFocus(f));
 }
 
+// A restore ends an icon chosen but not saved, so that the next save all does not put it over the restored one;
+// a restore that fails leaves the favorite as it was, pending icon included.
+TEST_F(Restore, ARestoreEndsAPendingIconAndOneThatFailsLeavesTheFavoriteAsItWas)
+{
+    const std::wstring good = Url(L"good.url", m_shell32, L"13");
+    const std::wstring bad = Url(L"bad.url", m_shell32, L"70000");
+    const std::string badBytes = ReadBytes(bad);
+    frmMain& f = Read();
+    const PicturePtr chosen = LoadPicture(m_green, vbLPColor);
+    for (const wchar_t* name : {L"good", L"bad"}) {
+        auto& fav = f.m_tFavorites[IndexOf(f, name)];
+        fav.pAfter = chosen;
+        fav.sAfterIconFile = m_green;
+    }
+
+    const int16_t b = IndexOf(f, L"bad");
+    const favorites::FavoriteData was = f.m_tFavorites[b];
+    Select(f, b);
+    EXPECT_EQ(ClickUndo(f, true), (std::vector<std::wstring>{AskOne(L"bad"), kNotRestored}));
+    const favorites::FavoriteData& failed = f.m_tFavorites[b];
+    EXPECT_EQ(failed.sIconFile, was.sIconFile);
+    EXPECT_EQ(failed.iIconIndex, was.iIconIndex);
+    EXPECT_EQ(failed.pBefore, was.pBefore);
+    EXPECT_EQ(failed.pAfter, chosen);
+    EXPECT_EQ(failed.sAfterIconFile, m_green);
+    EXPECT_EQ(ReadBytes(bad), badBytes);
+
+    const int16_t g = IndexOf(f, L"good");
+    Select(f, g);
+    f.picIconAfter.SetPicture(chosen);
+    EXPECT_EQ(ClickUndo(f, true), std::vector<std::wstring>{AskOne(L"good")});
+    EXPECT_EQ(f.m_tFavorites[g].pAfter, nullptr);
+    EXPECT_EQ(f.m_tFavorites[g].sAfterIconFile, L"");
+    EXPECT_EQ(f.picIconAfter.GetPicture(), nullptr);
+
+    {
+        Answers answers(true);
+        f.cmdSaveAll_Click();
+    }
+    EXPECT_EQ(Key(good, L"IconFile"), m_shell32);
+    EXPECT_EQ(Key(good, L"IconIndex"), L"13");
+}
+
 TEST_F(Restore, AKeptWebAddressIsFetchedAgainAndTheHolderShowsTheSelectedFavorite)
 {
     HttpServer server;

@@ -400,6 +400,37 @@ TEST_F(SaveIcons, SaveAllThroughItsButtonCountsEveryNodeAndWithNothingUnsavedWri
     EXPECT_EQ(Reports(L"frmMain - cmdSaveAll_Click"), reports);
 }
 
+// Save all tells whether it saved every favorite it tried: a shortcut deleted after the reading is not saved,
+// and its icon would go at the shut-down.
+TEST_F(SaveIcons, SaveAllSaysWhenSomeIconsCouldNotBeSaved)
+{
+    const std::wstring address = WebIcon("/some.ico", 0x44);
+    struct Case {
+        const char* what;
+        bool deleteOne;
+        const wchar_t* notice;
+    } const cases[] = {
+        {"every shortcut there", false, kDone},
+        {"one shortcut deleted", true, L"一部のアイコンを保存できませんでした"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring kept = Url(L"kept.url", {L"URL=http://127.0.0.1/", L"IconFile=" + address});
+        const std::wstring gone = Url(L"gone.url", {L"URL=http://127.0.0.1/", L"IconFile=" + address});
+        frmMain& f = Read();
+        if (c.deleteOne)
+            ASSERT_TRUE(DeleteFileW(gone.c_str()));
+        Answers answers({Answers::OK});
+        f.cmdSaveAll_Click();
+        EXPECT_EQ(answers.shown, std::vector<std::wstring>{c.notice});
+        EXPECT_EQ(IniKey(kept, L"IconFile"), Fav(L"..\\SavedIEIcon\\kept.ico"));
+        EXPECT_EQ(std::filesystem::exists(gone), !c.deleteOne);
+        EXPECT_EQ(frmMainTestAccess::CheckSavedFavorite(f), c.deleteOne);
+        for (const wchar_t* name : {L"kept.ico", L"gone.ico"})
+            DeleteFileW(Saved(name).c_str());
+    }
+}
+
 TEST_F(SaveIcons, SaveAllFromAWindowFarOffTheScreenStillSaves)
 {
     const std::wstring file = Url(L"site.url", {L"URL=http://127.0.0.1/", L"IconFile=" + WebIcon("/far.ico", 0x30)});
