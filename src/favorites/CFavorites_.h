@@ -83,7 +83,7 @@ private:
     void WriteKeys(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::wstring& sFile,
                    const std::wstring& sIndexKey, const std::wstring& sIndex);
     // The icons that a save of the favorite must not replace: the shortcut's original (kept, or about to be), and
-    // the "IconFile" and "OriginalIcon" of every other shortcut of its folder that is the same favorite.
+    // the "IconFile" and "OriginalIcon" of every other shortcut of its folder whose copies may bear its names.
     std::vector<std::wstring> IconsKeptOrNamedBeside(const std::wstring& sShortcut, const std::wstring& sFavoriteName);
     // The kept "OriginalIcon": none while it is absent or "-1", "" when a save kept an empty icon.
     std::optional<std::wstring> ReadKeptIcon(const std::wstring& sShortcut);

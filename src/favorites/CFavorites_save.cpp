@@ -142,15 +142,18 @@ std::vector<std::wstring> CFavorites_::IconsKeptOrNamedBeside(const std::wstring
     const std::optional<std::wstring> kept = ReadKeptIcon(sShortcut);
     icons.push_back(kept ? *kept : ReadIconIni(sShortcut, kSection, L"IconFile", L"", L"False"));
 
-    // The other shortcuts of the folder that are the same favorite ("a.url" and "a.url.url") share its names.
+    // The other shortcuts of the folder whose copies may bear its names: the same favorite ("a.url" beside
+    // "a.url.url"), or one whose name begins the other's ("a" takes "a(2).ico", which is the favorite "a(2)"'s).
     const std::filesystem::path shortcut(sShortcut);
     const std::wstring own = platform::UpperFileName(shortcut.filename().wstring());
     const std::wstring favorite = platform::UpperFileName(sFavoriteName);
     platform::FileSystem fs;
     for (const auto& file : fs.GetFolder(shortcut.parent_path().wstring()).Files()) {
         const std::wstring& name = file.Name();
-        if (!IsShortcutName(name) || platform::UpperFileName(name) == own ||
-            platform::UpperFileName(FavoriteNameOf(name)) != favorite)
+        if (!IsShortcutName(name) || platform::UpperFileName(name) == own)
+            continue;
+        const std::wstring other = platform::UpperFileName(FavoriteNameOf(name));
+        if (!favorite.starts_with(other) && !other.starts_with(favorite))
             continue;
         icons.push_back(ReadIconIni(file.Path(), kSection, L"IconFile", L"", L"False"));
         icons.push_back(ReadIconIni(file.Path(), kSection, L"OriginalIcon", L"", L"False"));

@@ -450,51 +450,50 @@ TEST_F(SaveRestore, DeletedShortcutIsRefusedAndNotRecreated)
     }
 }
 
-// "Dup.url" and "Dup.url.url" are both the favorite "Dup": each save keeps its own copy, also in a later run.
-TEST_F(SaveRestore, TwoShortcutsOfOneFavoriteNameKeepSavedCopiesOfTheirOwn)
+// "Dup.url" and "Dup.url.url" are both the favorite "Dup": each save keeps a copy of its own, beside the copy of
+// the favorite "Dup(2)", also in a later run.
+TEST_F(SaveRestore, ShortcutsOfOneFavoriteNameKeepSavedCopiesOfTheirOwn)
 {
     HttpServer server;
-    server.Serve("/a.ico", IconBytes(0x3a));
-    server.Serve("/b.ico", IconBytes(0x3b));
-    const std::wstring first = tree.WriteUrl(L"Favorites\\日本\\Dup.url",
-                                             {L"URL=http://127.0.0.1/", L"IconFile=" + server.WideUrl("/a.ico")});
-    const std::wstring second = tree.WriteUrl(L"Favorites\\日本\\Dup.url.url",
-                                              {L"URL=http://127.0.0.1/", L"IconFile=" + server.WideUrl("/b.ico")});
+    const std::vector<std::wstring> files = {L"Dup(2).url", L"Dup.url", L"Dup.url.url"}; // the reading's order
+    std::vector<std::wstring> shortcuts;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string path = "/" + std::to_string(i) + ".ico";
+        server.Serve(path, IconBytes(static_cast<uint8_t>(0x30 + i)));
+        shortcuts.push_back(tree.WriteUrl(L"Favorites\\日本\\" + files[i],
+                                          {L"URL=http://127.0.0.1/", L"IconFile=" + server.WideUrl(path)}));
+    }
     favorites::FavoriteArray records;
     ASSERT_TRUE(store.GetFavorites(favorites, records));
-    std::vector<FavoriteData*> dups;
+    std::vector<FavoriteData*> saved;
     for (auto& tFav : records)
-        if (tFav.sFavoriteName == L"Dup")
-            dups.push_back(&tFav);
-    ASSERT_EQ(dups.size(), 2u);
-    for (FavoriteData* tFav : dups)
+        if (tFav.sSubFolder == L"\\日本")
+            saved.push_back(&tFav);
+    ASSERT_EQ(saved.size(), files.size());
+    for (FavoriteData* tFav : saved)
         ASSERT_TRUE(store.SaveIcon(favorites, *tFav));
 
     const std::wstring folder = favorites + L"\\..\\SavedIEIcon\\日本\\";
-    auto named = [&](const std::wstring& shortcut) {
-        return CFavoritesTestAccess::ReadIconIni(store, shortcut, L"IconFile", L"");
-    };
-    EXPECT_NE(named(first), named(second));
-    EXPECT_EQ(ReadBytes(named(first)), IconBytes(0x3a));
-    EXPECT_EQ(ReadBytes(named(second)), IconBytes(0x3b));
-    std::vector<std::wstring> both = {named(first), named(second)};
-    std::sort(both.begin(), both.end());
-    EXPECT_EQ(both, (std::vector<std::wstring>{folder + L"Dup(2).ico", folder + L"Dup.ico"}));
+    auto named = [&](size_t i) { return CFavoritesTestAccess::ReadIconIni(store, shortcuts[i], L"IconFile", L""); };
+    const std::vector<std::wstring> copies = {folder + L"Dup(2).ico", folder + L"Dup.ico", folder + L"Dup(3).ico"};
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(platform::ToAnsi(files[i]));
+        EXPECT_EQ(named(i), copies[i]);
+        EXPECT_EQ(ReadBytes(named(i)), IconBytes(static_cast<uint8_t>(0x30 + i)));
+    }
 
     // The next run knows the copies only from the shortcuts: each save replaces the favorite's own copy.
     CFavorites_ next;
-    uint8_t shade = 0x4a;
-    for (FavoriteData* tFav : dups) {
-        const std::wstring own = tFav->sIconFile;
-        tFav->sIconFile = Chosen(L"new" + std::to_wstring(shade) + L".ico", shade);
-        ASSERT_TRUE(next.SaveIcon(favorites, *tFav));
-        EXPECT_EQ(tFav->sIconFile, own);
-        EXPECT_EQ(ReadBytes(own), IconBytes(shade));
-        ++shade;
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(platform::ToAnsi(files[i]));
+        const uint8_t shade = static_cast<uint8_t>(0x40 + i);
+        saved[i]->sIconFile = Chosen(L"new" + std::to_wstring(i) + L".ico", shade);
+        ASSERT_TRUE(next.SaveIcon(favorites, *saved[i]));
+        EXPECT_EQ(saved[i]->sIconFile, copies[i]);
     }
-    EXPECT_EQ(ReadBytes(named(first)), IconBytes(0x4a));
-    EXPECT_EQ(ReadBytes(named(second)), IconBytes(0x4b));
-    EXPECT_FALSE(Exists(folder + L"Dup(3).ico"));
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(ReadBytes(named(i)), IconBytes(static_cast<uint8_t>(0x40 + i)));
+    EXPECT_FALSE(Exists(folder + L"Dup(4).ico"));
     EXPECT_TRUE(LogEntries().empty());
 }
 
