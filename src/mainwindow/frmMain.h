@@ -136,6 +136,12 @@ private:
     void ShowSelectedIcon();
     // Makes a pending icon current and has the store write it; false when there was nothing to save.
     bool SaveIcon(const int16_t& iIndex);
+    // Saves the favorite as the save command does and shows its icons in the two holders; a failure is reported
+    // as the save command's.
+    void SaveFavorite(const int16_t& iIndex);
+    // Shows the picker over the tree with the tree taking no input meanwhile, or hides it and gives the tree
+    // back its input and the focus.
+    void ShowPicker(bool bVisible);
     // True when some favorite's current icon still lies in the temporary folder.
     bool CheckSavedFavorite();
     // Asks the message window with the main window disabled meanwhile; the answer code (1, 6, 7, or -1).
