@@ -70,7 +70,7 @@ struct CaptionScheme {
 };
 inline constexpr CaptionScheme kCaptionSchemes[] = {
     {RGB(255, 255, 255), RGB(255, 255, 255)}, // white under black words: kept
-    {RGB(0, 0, 0), CaptionScheme::kWindow},   // black under black words: the window colour instead
+    {RGB(0, 0, 0), CaptionScheme::kWindow}, // black under black words: the window colour instead
 };
 
 } // namespace testsupport
