@@ -35,7 +35,7 @@ void MakeHotSpot(Label& label, const std::wstring& caption, double left, HCURSOR
 
 struct frmMessage::Impl : Form {
     explicit Impl(frmMessage& owner)
-        : Form(FormOptions{L"", 4200, 4305, 0, 0, false, 0, kCaptionText, true}), m_owner(owner)
+        : Form(FormOptions{L"", 4200, 4305, 0, 0, false, 0, CaptionBackColor(), true}), m_owner(owner)
     {
     }
     ~Impl() override { Unload(); }

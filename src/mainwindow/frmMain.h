@@ -140,6 +140,12 @@ private:
     // Makes a pending icon current and has the store write it; false when there was nothing to save or it was
     // refused.
     bool SaveIcon(const int16_t& iIndex) { return SaveFavorite(iIndex) == SaveOutcome::Saved; }
+    // Saves the favorite as the save command does and shows its icons in the two holders; a failure is reported
+    // as the save command's.
+    void SaveAndShowFavorite(const int16_t& iIndex);
+    // Shows the picker over the tree with the tree taking no input meanwhile, or hides it and gives the tree
+    // back its input and the focus.
+    void ShowPicker(bool bVisible);
     // True when some favorite's current icon still lies in the temporary folder.
     bool CheckSavedFavorite();
     // Asks the message window with the main window disabled meanwhile; the answer code (1, 6, 7, or -1).

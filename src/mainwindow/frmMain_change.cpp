@@ -64,10 +64,13 @@ void frmMain::cmdChange_Click()
         lblEndHide.SetVisible(true);
         lblButtonHide.SetVisible(true);
         try {
+            const favorites::FavoriteData& fav = FavoriteAt(m_iChangeIndex);
             uctlIcon.ChangeIndex(m_iChangeIndex);
-            uctlIcon.SetBeforeIcon(picIcon.GetPicture());
-            uctlIcon.SetFavoritName(FavoriteAt(m_iChangeIndex).sFavoriteName);
-            uctlIcon.SetVisible(true);
+            // The favorite's own icon: the holder shows the node clicked last, which the pad or the tree's keys
+            // may have left behind.
+            uctlIcon.SetBeforeIcon(fav.pBefore);
+            uctlIcon.SetFavoritName(fav.sFavoriteName);
+            ShowPicker(true);
         } catch (...) {
             // Covers without the picker would leave the window's hot spots dead; with the picker already open
             // (the command run again) they stay with it.
@@ -88,12 +91,13 @@ bool frmMain::SetIcon(const int16_t& iIndex, const int16_t& iIcon, const Picture
 {
     try {
         favorites::FavoriteData& fav = FavoriteAt(iIndex);
-        // A library that yields no icon leaves the AFTER box empty: there is then nothing to record.
+        // The number is the favorite's own, written at once; a library that yields no icon hands number 0 with
+        // the empty AFTER box, and then nothing else is recorded.
+        fav.iIconIndex = iIcon;
         if (!pIcon)
             return false;
         std::wstring sLibrary = Store().Shell32DLL();
         fav.sAfterIconFile = std::move(sLibrary);
-        fav.iIconIndex = iIcon;
         fav.pAfter = pIcon;
         picIconAfter.SetPicture(pIcon);
         return true;
@@ -130,9 +134,21 @@ void frmMain::uctlIcon_IconSet()
     Busy busy(*this);
     if (uctlIcon.UnloadMode() == picker::kModeOther)
         ShowIconDialog(m_iChangeIndex);
-    // Every close saves, so that an icon fetched from the web is kept even when the user chose nothing.
-    cmdSaveIcon_Click();
+    // Every close saves, so that an icon fetched from the web is kept even when the user chose nothing; it is
+    // the favorite that the picker names that is saved.
+    SaveAndShowFavorite(m_iChangeIndex);
     lblEndHide.SetVisible(false);
     lblButtonHide.SetVisible(false);
-    uctlIcon.SetVisible(false);
+    ShowPicker(false);
+}
+
+void frmMain::ShowPicker(bool bVisible)
+{
+    uctlIcon.SetVisible(bVisible);
+    // The tree beneath keeps no input while the picker is open, so that no key moves the favorite being changed.
+    tvwFavorites->SetEnabled(!bVisible);
+    if (bVisible)
+        ::SetFocus(uctlIcon.hWnd());
+    else
+        tvwFavorites->SetFocus();
 }

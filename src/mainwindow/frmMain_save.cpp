@@ -84,18 +84,26 @@ void frmMain::cmdSaveIcon_Click()
             Raise(errNoObject);
         sKey = s->Key();
         sKey = treekeys::KeyRest(sKey);
-        if (const auto index = treekeys::FavoriteIndex(s->Key())) {
-            if (SaveIcon(*index))
-                tvwFavorites->Refresh(); // the node asks for its picture by key only when it is painted
-            const favorites::FavoriteData& fav = m_tFavorites.at(static_cast<size_t>(*index));
-            picIcon.SetPicture(fav.pBefore);
-            picIconAfter.SetPicture(fav.pAfter);
-        } else {
+        if (const auto index = treekeys::FavoriteIndex(s->Key()))
+            SaveAndShowFavorite(*index);
+        else
             (void)SetMessage(L"フォルダは保存できません", 0);
-        }
         tvwFavorites->SetFocus();
     } catch (...) {
         diagnostics::ReportError(L"frmMain - cmdSaveIcon_Click", sKey);
+    }
+}
+
+void frmMain::SaveAndShowFavorite(const int16_t& iIndex)
+{
+    try {
+        if (SaveIcon(iIndex))
+            tvwFavorites->Refresh(); // the node asks for its picture by key only when it is painted
+        const favorites::FavoriteData& fav = FavoriteAt(iIndex);
+        picIcon.SetPicture(fav.pBefore);
+        picIconAfter.SetPicture(fav.pAfter);
+    } catch (...) {
+        diagnostics::ReportError(L"frmMain - cmdSaveIcon_Click", std::to_wstring(iIndex));
     }
 }
 

@@ -52,7 +52,7 @@ void uctlIcon::Create(Container& parent, Place place, bool visible)
     // A control made again (its window was loaded again) starts from nothing, as at its first creation.
     imlIconList.Clear();
     m_iPageNum = m_iChangeIndex = m_iSelectIcon = m_iUnloadMode = 0;
-    SetBackColor(kCaptionText);
+    SetBackColor(CaptionBackColor());
     UserControl::Create(parent, place, visible);
     UserControl_Initialize();
 }

@@ -49,11 +49,13 @@ int16_t uctlIcon::LoadIconList(const std::wstring& sPath)
         while (k < n) {
             std::array<IconHandle, kBatch> icons = ExtractBatch(sPath, k, std::min<int16_t>(kBatch, Sub16(n, k)));
             for (IconHandle& icon : icons) {
-                // The list ends at the first number that yields no icon, as the pages end at the first missing key.
-                if (k >= n || !icon)
+                if (k >= n)
                     return k;
                 picTemp.SetAutoRedraw(true);
-                DrawIcon(picTemp.hDC(), 0, 0, icon.get());
+                // A number that yields no icon still gets its image, the bare scratch box, so that its box shows
+                // nothing and every later icon keeps its number, its page and its place in the count.
+                if (icon)
+                    DrawIcon(picTemp.hDC(), 0, 0, icon.get());
                 picTemp.SetAutoRedraw(false);
                 picTemp.Refresh();
                 imlIconList.Add(IconKey(k), picTemp.Image());

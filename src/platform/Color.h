@@ -32,6 +32,14 @@ inline constexpr Color kWindowText = Color::System(COLOR_WINDOWTEXT);
 inline constexpr Color kCaptionText = Color::System(COLOR_CAPTIONTEXT);
 inline constexpr Color kButtonFace = Color::System(COLOR_BTNFACE);
 
+// The contrast ratio of two colours as WCAG defines it: from 1 (the same luminance) to 21 (black and white).
+[[nodiscard]] double ContrastRatio(COLORREF a, COLORREF b);
+
+// The background of the windows whose words are drawn in the window-text colour on the caption-text colour, as
+// on the systems the skin was drawn for. Where those two are too alike to read (a ratio under 3:1, as under
+// Wine's default colours and on current Windows, where both are black), the window colour takes its place.
+[[nodiscard]] Color CaptionBackColor();
+
 // Fills the rectangle with the colour as it resolves now.
 inline void FillWithColor(HDC dc, const RECT& rc, Color color)
 {

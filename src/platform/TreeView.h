@@ -105,6 +105,9 @@ public:
 
     void Refresh();
     void SetFocus();
+    // A disabled tree takes neither keys nor clicks.
+    [[nodiscard]] bool Enabled() const { return IsWindowEnabled(m_hwnd) != FALSE; }
+    void SetEnabled(bool enabled) { EnableWindow(m_hwnd, enabled); }
 
     // Raised after a click, with the clicked node already selected, and after a double click.
     std::function<void()> Click;

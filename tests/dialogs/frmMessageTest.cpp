@@ -5,10 +5,12 @@
 #include "platform/Resources.h"
 #include "platform/Twips.h"
 #include "resources/resource.h"
+#include "support/Pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -47,6 +49,8 @@ public:
     ClickScript& operator=(const ClickScript&) = delete;
 
     std::vector<Snapshot> snapshots;
+    // Runs before each step, while the window waits as the user sees it.
+    std::function<void()> look;
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
@@ -63,6 +67,8 @@ private:
                 EnableWindow(hwnd, FALSE);
             return;
         }
+        if (look)
+            look();
         RECT rc{};
         GetWindowRect(hwnd, &rc);
         snapshots.push_back(Snapshot{IsWindowVisible(hwnd) != FALSE, rc, msg.YesLabel().Visible(),
@@ -115,6 +121,47 @@ TEST_F(MessageTest, AtLoadTheHotSpotsAreHiddenAndShowTheHandCursor)
         EXPECT_EQ(label->MouseIcon(), hand) << label->Caption();
     }
     EXPECT_FALSE(IsWindowVisible(msg.hWnd()));
+}
+
+// A point of the window's own background, beside every label.
+constexpr POINT kBackground{3, 3};
+
+// "はい" and "いいえ" can be seen on the background the window has under the prefix's own colours.
+TEST_F(MessageTest, TheAnswerWordsShowOnTheBackground)
+{
+    int yes = 0, no = 0;
+    ClickScript script({At(msg.YesLabel())});
+    script.look = [&] {
+        const HWND hwnd = msg.hWnd();
+        const COLORREF back = testsupport::PixelAt(hwnd, kBackground);
+        yes = testsupport::PixelsUnlike(hwnd, msg.YesLabel().ClientRect(), back);
+        no = testsupport::PixelsUnlike(hwnd, msg.NoLabel().ClientRect(), back);
+    };
+    EXPECT_EQ(msg.ShowMessage(L"保存しますか？", 4), 6);
+    EXPECT_GT(yes, 0);
+    EXPECT_GT(no, 0);
+}
+
+// The caption-text colour stays the background where the window-text words show on it; where the two are alike,
+// the window colour takes its place.
+TEST_F(MessageTest, TheBackgroundIsTheCaptionTextColourUnlessTheWordsWouldNotShowOnIt)
+{
+    for (const testsupport::CaptionScheme& c : testsupport::kCaptionSchemes) {
+        SCOPED_TRACE(testing::Message() << "caption-text colour " << std::hex << c.caption);
+        std::optional<COLORREF> back;
+        {
+            const testsupport::SystemColors scheme = c.Apply();
+            msg.Unload();
+            msg.SetPosition(1500, 1500);
+            ClickScript script({At(msg.OKLabel())});
+            script.look = [&] { back = testsupport::PixelAt(msg.hWnd(), kBackground); };
+            EXPECT_EQ(msg.ShowMessage(L"お知らせ", 0), 1);
+        }
+        msg.Unload(); // the next window takes the colours as they are again
+        msg.SetPosition(1500, 1500);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, c.background);
+    }
 }
 
 TEST_F(MessageTest, EachKindShowsItsHotSpotsAndAnswersWithItsCode)

@@ -196,13 +196,16 @@ protected:
         return answers == Answers::YesNo ? yesShown : (okShown && !yesShown);
     }
 
-    // The message's text on the screen is `text`, drawn as the message window draws its text.
+    // The message's text on the screen is `text`, drawn as the message window draws its text on its background
+    // (as the screen shows it in the window's corner).
     static bool ShowsText(HWND message, const std::wstring& text)
     {
         const RECT rc =
             desktop::OnScreen(message, kMessageText.left, kMessageText.top, kMessageText.width, kMessageText.height);
+        const RECT window = desktop::ScreenRect(message);
+        const COLORREF background = desktop::ScreenPixel(POINT{window.left + 3, window.top + 3});
         const auto expected = desktop::PaintedCaption(text, platform::FontSpec{L"ＭＳ ゴシック", 12.0f, true},
-                                                      platform::Color::Rgb(255, 0, 0), GetSysColor(COLOR_CAPTIONTEXT),
+                                                      platform::Color::Rgb(255, 0, 0), background,
                                                       rc.right - rc.left, rc.bottom - rc.top);
         return desktop::Pixels(rc) == expected;
     }

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "support/DebugLog.h"
 #include "support/IconFile.h"
+#include "support/Keyboard.h"
 #include "support/Mouse.h"
 
 #include <windows.h>
@@ -277,10 +278,70 @@ TEST_F(ChangeIcon, ThePickerOpensOverTheTreeWithTheFavoritesIconAndName)
     EXPECT_TRUE(f.lblEndHide.Visible());
     EXPECT_TRUE(f.lblButtonHide.Visible());
     EXPECT_EQ(f.m_iChangeIndex, i);
+    ASSERT_NE(f.m_tFavorites[i].pBefore, nullptr);
     EXPECT_EQ(f.uctlIcon.picBefore.GetPicture(), f.m_tFavorites[i].pBefore);
     EXPECT_EQ(f.uctlIcon.lblFavoriteName.Caption(), L"日本語の名前");
     Click(f.uctlIcon.lblCancel);
     ExpectClosed(f);
+}
+
+// Moved to with the pad, not clicked: BEFORE shows the favorite's own icon, not the one clicked last.
+TEST_F(ChangeIcon, AFavoriteReachedWithThePadShowsItsOwnIconUnderBefore)
+{
+    Url(L"a.url", {L"URL=http://127.0.0.1/", L"IconFile=" + OwnIcon(L"a.ico", 0x10)});
+    Url(L"b.url", {L"URL=http://127.0.0.1/", L"IconFile=" + OwnIcon(L"b.ico", 0xe0)});
+    frmMain& f = Read();
+    const int16_t a = IndexOf(f, L"a"), b = IndexOf(f, L"b");
+    NodeOf(f, treekeys::TopKey()).SetExpanded(true);
+    Select(f, a);
+    f.tvwFavorites_Click();
+    Click(f.lblDown);
+    ASSERT_EQ(f.tvwFavorites->SelectedItem()->Key(), treekeys::FavoriteKey(b));
+    Click(f.lblChange);
+    ASSERT_TRUE(f.uctlIcon.Visible());
+    ASSERT_NE(f.m_tFavorites[b].pBefore, nullptr);
+    ASSERT_NE(f.m_tFavorites[b].pBefore, f.m_tFavorites[a].pBefore);
+    EXPECT_EQ(f.uctlIcon.picBefore.GetPicture(), f.m_tFavorites[b].pBefore);
+    Click(f.uctlIcon.lblCancel);
+    ExpectClosed(f);
+}
+
+// Keys pressed while the picker is open move nothing beneath it: "設定" gives that favorite the icon and leaves
+// every other shortcut alone, "ｷｬﾝｾﾙ" writes nothing, and no favorite keeps an icon pending.
+TEST_F(ChangeIcon, KeysPressedWhileThePickerIsOpenLeaveTheChangeOnItsFavorite)
+{
+    for (const bool set : {true, false}) {
+        SCOPED_TRACE(set ? "set" : "cancel");
+        const std::vector<std::wstring> files = {Url(L"a.url", {L"URL=http://127.0.0.1/"}),
+                                                 Url(L"b.url", {L"URL=http://127.0.0.1/"}),
+                                                 Url(L"c.url", {L"URL=http://127.0.0.1/"})};
+        frmMain& f = Read();
+        const int16_t b = IndexOf(f, L"b");
+        Open(f, b);
+        ASSERT_TRUE(f.uctlIcon.Visible());
+        // Down would select "c", a letter "a": the tree's own keys.
+        testsupport::PressKey(VK_DOWN);
+        testsupport::PressKey('A');
+        EXPECT_EQ(f.tvwFavorites->SelectedItem()->Key(), treekeys::FavoriteKey(b));
+        f.uctlIcon.hscScroll.SetValue(0);
+        Pump();
+        ClickBox(f, 3);
+        Click(set ? f.uctlIcon.lblSet : f.uctlIcon.lblCancel);
+
+        for (size_t k = 0; k < files.size(); ++k) {
+            SCOPED_TRACE(ToAnsi(files[k]));
+            if (set && k == 1) {
+                EXPECT_EQ(IniKey(files[k], L"IconFile"), Shell32());
+                EXPECT_EQ(IniKey(files[k], L"IconIndex"), L"3");
+            } else {
+                EXPECT_TRUE(Unchanged(files[k]));
+            }
+        }
+        for (const auto& fav : f.m_tFavorites)
+            EXPECT_EQ(fav.pAfter, nullptr) << ToAnsi(fav.sFavoriteName);
+        EXPECT_TRUE(f.tvwFavorites->Enabled());
+        ExpectClosed(f);
+    }
 }
 
 // ---- set -------------------------------------------------------------------------------------------------
@@ -352,8 +413,9 @@ TEST_F(ChangeIcon, SetIconRecordsThePendingLibraryIconAndRefusesAnIndexOutsideTh
     EXPECT_EQ(fav.iIconIndex, 5);
 }
 
-// A library that yields no icon leaves the picker's AFTER box empty: set then records nothing and writes nothing.
-TEST_F(ChangeIcon, SetWithAnEmptyPictureRecordsNothing)
+// A library that yields no icon leaves the picker's AFTER box empty and hands number 0: set then records that
+// number in memory only, no pending icon, and writes nothing.
+TEST_F(ChangeIcon, SetWithAnEmptyPictureRecordsOnlyTheNumberZero)
 {
     const std::wstring own = OwnIcon(L"own.ico", 0x60);
     const std::wstring file = Url(L"site.url", {L"URL=http://127.0.0.1/", L"IconFile=" + own, L"IconIndex=3"});
@@ -362,15 +424,20 @@ TEST_F(ChangeIcon, SetWithAnEmptyPictureRecordsNothing)
     auto& fav = f.m_tFavorites[i];
     const size_t reports = Reports(L"frmMain - SetIcon");
 
+    ASSERT_EQ(fav.iIconIndex, 3);
     EXPECT_FALSE(f.SetIcon(i, 0, nullptr));
     EXPECT_EQ(fav.pAfter, nullptr);
     EXPECT_EQ(fav.sAfterIconFile, L"");
-    EXPECT_EQ(fav.iIconIndex, 3);
+    EXPECT_EQ(fav.iIconIndex, 0);
 
+    fav.iIconIndex = 3;
     Open(f, i);
+    // The picker as such a library leaves it: number 0 chosen, the AFTER box empty.
+    f.uctlIcon.hscScroll.SetValue(0);
+    f.uctlIcon.picIcon_Click(0);
     f.uctlIcon.picSelect.SetPicture(nullptr);
     Click(f.uctlIcon.lblSet);
-    EXPECT_EQ(fav.iIconIndex, 3);
+    EXPECT_EQ(fav.iIconIndex, 0);
     EXPECT_EQ(fav.sIconFile, own);
     EXPECT_TRUE(Unchanged(file));
     EXPECT_TRUE(FilesUnder(m_tree.Path(L"SavedIEIcon")).empty());
@@ -501,6 +568,8 @@ TEST_F(ChangeIcon, WhileThePickerIsOpenTheCoversTakeTheHotSpotsClicksAndTheVersi
         for (const Label* spot : {&f.lblQuit, &f.lblSave, &f.lblChange, &f.lblUndo, &f.lblUp, &f.lblLeft,
                                   &f.lblDown, &f.lblRight}) {
             SCOPED_TRACE(ToAnsi(spot->Name()));
+            const Label* top = f.LabelAt(CentreOf(spot->ClientRect()));
+            EXPECT_TRUE(top == &f.lblEndHide || top == &f.lblButtonHide) << (top ? ToAnsi(top->Name()) : "none");
             Click(*spot);
             ASSERT_TRUE(f.IsLoaded());
             EXPECT_TRUE(f.uctlIcon.Visible());

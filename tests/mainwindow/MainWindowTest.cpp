@@ -10,6 +10,7 @@
 #include "support/Mouse.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -104,9 +105,12 @@ TEST(MainWindow, ThePickerLiesHiddenExactlyOverTheTreeAndTakesItsClicksOnceShown
     for (HWND w = GetWindow(tree, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
         above = above || w == picker;
     EXPECT_TRUE(above);
-    // Every icon of the system library, on the first page, icon 0 chosen.
-    const int16_t icons = static_cast<int16_t>(f.uctlIcon.imlIconList.Count());
+    // Every icon of the system library, as the library counts them, on the first page, icon 0 chosen.
+    const std::wstring library = f.Store().Shell32DLL();
+    const auto icons = static_cast<int16_t>(
+        reinterpret_cast<INT_PTR>(ExtractIconW(platform::Instance(), library.c_str(), UINT_MAX)));
     EXPECT_GT(icons, 15);
+    EXPECT_EQ(f.uctlIcon.imlIconList.Count(), icons);
     EXPECT_EQ(f.uctlIcon.lblPage.Caption(), L"1/" + std::to_wstring(picker::uctlIcon::PageCount(icons)));
     EXPECT_EQ(f.uctlIcon.picSelect.GetPicture(), f.uctlIcon.picIcon[0].GetPicture());
 

@@ -4,11 +4,14 @@
 #include "platform/App.h"
 #include "platform/Form.h"
 #include "platform/Handle.h"
+#include "platform/Text.h"
 #include "support/DebugLog.h"
 #include "support/Mouse.h"
+#include "support/Pixels.h"
 #include "support/Pump.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +42,9 @@ int IconShown(const PicturePtr& picture)
     return ours && k >= 0 ? k : -1;
 }
 
-std::wstring Library(int count) { return ProgramFolder() + L"\\icons" + std::to_wstring(count) + L".dll"; }
+// A library of the tests by its name: the count of its icons, and "gap" and a number it counts but gives no
+// icon for.
+std::wstring Library(const std::wstring& name) { return ProgramFolder() + L"\\icons" + name + L".dll"; }
 
 class TestPicker : public picker::uctlIcon {
 public:
@@ -52,9 +57,10 @@ protected:
 // The main window's side: it records every call of SetIcon and every IconSet with the close mode it read.
 class Host : public Form {
 public:
-    explicit Host(int icons) : Form(FormOptions{L"picker", 6000, 6000, 1500, 1500, false, 0, kButtonFace})
+    explicit Host(const std::wstring& library)
+        : Form(FormOptions{L"picker", 6000, 6000, 1500, 1500, false, 0, kButtonFace})
     {
-        picker.library = Library(icons);
+        picker.library = Library(library);
     }
     ~Host() override { Unload(); }
 
@@ -82,9 +88,10 @@ protected:
 
 class Picker : public testing::Test {
 protected:
-    Host& Open(int icons)
+    Host& Open(int icons) { return Open(std::to_wstring(icons)); }
+    Host& Open(const std::wstring& library)
     {
-        host = std::make_unique<Host>(icons);
+        host = std::make_unique<Host>(library);
         host->Show();
         host->picker.SetVisible(true);
         Pump();
@@ -114,16 +121,22 @@ TEST(PickerPages, CountIsTheNearestWholeNumberToTheIconsOver15PlusOne)
         EXPECT_EQ(picker::uctlIcon::PageCount(c.icons), c.pages) << c.icons << " icons";
 }
 
-// Every page of each small library: the counter, the icons in the first boxes, the rest empty and disabled.
+// Every page of each small library: the counter, the icons in the first boxes, the rest empty and disabled. A
+// number that the library counts but gives no icon for leaves its own box empty, and the later icons follow.
 TEST_F(Picker, PagesShowTheirIconsAndEmptyDisabledBoxesAfterTheLast)
 {
     const struct {
+        const wchar_t* library;
         int icons;
         int16_t pages;
-    } libraries[] = {{15, 2}, {22, 2}, {23, 3}};
+        int gap; // -1: none
+    } libraries[] = {{L"15", 15, 2, -1}, {L"22", 22, 2, -1}, {L"23", 23, 3, -1}, {L"20gap4", 20, 2, 4}};
     for (const auto& lib : libraries) {
-        SCOPED_TRACE(lib.icons);
-        picker::uctlIcon& p = Open(lib.icons).picker;
+        SCOPED_TRACE(ToAnsi(lib.library));
+        ASSERT_EQ(reinterpret_cast<INT_PTR>(ExtractIconW(Instance(), Library(lib.library).c_str(), UINT_MAX)),
+                  lib.icons);
+        picker::uctlIcon& p = Open(lib.library).picker;
+        EXPECT_EQ(p.imlIconList.Count(), lib.icons);
         EXPECT_EQ(p.lblPage.Caption(), L"1/" + std::to_wstring(lib.pages));
         EXPECT_EQ(p.hscScroll.Min(), 0);
         EXPECT_EQ(p.hscScroll.Max(), lib.pages - 1);
@@ -132,11 +145,42 @@ TEST_F(Picker, PagesShowTheirIconsAndEmptyDisabledBoxesAfterTheLast)
             EXPECT_EQ(p.lblPage.Caption(), std::to_wstring(page + 1) + L"/" + std::to_wstring(lib.pages));
             for (int i = 0; i < picker::uctlIcon::kBoxes; ++i) {
                 const int icon = page * 15 + i;
-                const bool shown = icon < lib.icons;
+                const bool counted = icon < lib.icons;
+                const bool shown = counted && icon != lib.gap;
                 EXPECT_EQ(IconShown(p.picIcon[i].GetPicture()), shown ? icon : -1) << "page " << page << " box " << i;
-                EXPECT_EQ(p.picIcon[i].Enabled(), shown) << "page " << page << " box " << i;
+                EXPECT_EQ(p.picIcon[i].Enabled(), counted) << "page " << page << " box " << i;
             }
         }
+    }
+}
+
+// A point of the picker's own background, beside every label and box.
+constexpr POINT kBackground{3, 3};
+
+// The favorite's name, the counter and "設定" can be seen on the background the picker has under the prefix's own
+// colours.
+TEST_F(Picker, ItsWordsShowOnItsBackground)
+{
+    picker::uctlIcon& p = Open(15).picker;
+    p.SetFavoritName(L"お気に入りの名前");
+    Pump();
+    const COLORREF back = testsupport::PixelAt(p.hWnd(), kBackground);
+    for (const Label* label : {&p.lblFavoriteName, &p.lblPage, &p.lblSet}) {
+        SCOPED_TRACE(ToAnsi(label->Caption()));
+        EXPECT_GT(testsupport::PixelsUnlike(p.hWnd(), label->ClientRect(), back), 0);
+    }
+}
+
+// The caption-text colour stays the background where the window-text words show on it; where the two are alike,
+// the window colour takes its place.
+TEST_F(Picker, TheBackgroundIsTheCaptionTextColourUnlessTheWordsWouldNotShowOnIt)
+{
+    for (const testsupport::CaptionScheme& c : testsupport::kCaptionSchemes) {
+        SCOPED_TRACE(testing::Message() << "caption-text colour " << std::hex << c.caption);
+        const testsupport::SystemColors scheme = c.Apply();
+        picker::uctlIcon& p = Open(15).picker;
+        EXPECT_EQ(testsupport::PixelAt(p.hWnd(), kBackground), c.background);
+        host.reset();
     }
 }
 
