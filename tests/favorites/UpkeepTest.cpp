@@ -400,6 +400,25 @@ TEST_P(PruneNamed, KeepsEveryFileThatAShortcutNames)
 INSTANTIATE_TEST_SUITE_P(Upkeep, PruneNamed, ::testing::ValuesIn(kNamedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Upkeep, AnIconSavedDuringTheRunStaysWhenItsShortcutMovesBeforeTheShutDown)
+{
+    const std::wstring icon = tree.WriteRaw(L"Icons\\chosen.ico", testsupport::SolidIconBytes(255, 0, 0));
+    WriteShortcut(tree, L"Favorites\\A\\News.url");
+    tree.MakeFolder(L"Favorites\\B");
+    ASSERT_TRUE(store.MakeSaveFolder(fav, save));
+    favorites::FavoriteArray read;
+    ASSERT_TRUE(store.GetFavorites(fav, read));
+    favorites::FavoriteData record = read[0];
+    record.sSubFolder = L"\\A";
+    record.sIconFile = icon;
+    ASSERT_TRUE(store.SaveIcon(fav, record));
+    ASSERT_TRUE(MoveFileW(tree.Path(L"Favorites\\A\\News.url").c_str(), tree.Path(L"Favorites\\B\\News.url").c_str()));
+
+    EXPECT_TRUE(store.ArrangeIcon(fav, save));
+    EXPECT_EQ(FilesOf(saveOnDisk), (std::set<std::wstring>{L"A\\News.ico"}));
+    EXPECT_TRUE(Reports().empty());
+}
+
 // --- CheckFileExist ---
 
 TEST_F(Upkeep, CheckFileExistComparesFileNamesExactly)
