@@ -119,6 +119,7 @@ double BaselineSeconds(const std::vector<Shortcut>& shortcuts, const std::wstrin
         ReadKey(files[i], "IconFile", "");
         ReadKey(files[i], "IconIndex", "0");
         ReadKey(files[i], "URL", "");
+        ReadKey(files[i], "OriginalIcon", "-1");
         AskFavoritesFolder();
         switch (shortcuts[i].kind) {
         case IconKind::Library:

@@ -8,9 +8,9 @@
 
 namespace bench {
 
-// Seconds for every shortcut: three profile reads of its file, one query of the Favorites folder,
-// its icon loaded (a local file) or drawn on a 32 x 32 surface (a library's icon; url.dll's first
-// icon for a shortcut that names none), that picture added to a 16 x 16 image list made with room
+// Seconds for every shortcut: four profile reads of its file (the kept icon's among them), one query of the
+// Favorites folder, its icon loaded (a local file) or drawn on a 32 x 32 surface (a library's icon; url.dll's
+// first icon for a shortcut that names none), that picture added to a 16 x 16 image list made with room
 // for all, one node inserted into a tree view, and one progress step: a synchronous repaint of the
 // counter of a window of the progress window's size (and of the bar's strip when it grew by a
 // pixel) and one of a window of the main window's size painted from a cached picture.

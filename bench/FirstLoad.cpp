@@ -58,6 +58,7 @@ struct Operation {
     int units;
     double seconds;
     double baseline;
+    double steps = 0; // as many progress steps as the operation makes, timed alone (not part of its seconds)
 };
 
 void CheckRead(frmMain& f, int expected)
@@ -186,29 +187,74 @@ Operation SaveAll(frmMain& f, const Fixture& fixture, const std::vector<FetchedI
     return Operation{nodes, Median(seconds), Median(baseline)};
 }
 
-// The shut-down over the save folder tree that the first load and save all left (it runs once: it ends the window);
-// then its baseline over the same tree three times, deleting the baseline's copies of the icons in the place of
-// the temporary folder's (written again between runs), and the median taken.
+// Puts the save folder tree back from `copy`, with the fetched icons in the temporary folder, as save all left them.
+void PutBackShutdownFiles(const std::wstring& copy, const std::wstring& saveFolder,
+                          const std::vector<FetchedIcon>& icons, const std::string& iconBytes)
+{
+    std::filesystem::remove_all(saveFolder);
+    std::filesystem::copy(copy, saveFolder, std::filesystem::copy_options::recursive);
+    for (const FetchedIcon& icon : icons)
+        testsupport::WriteBytes(icon.tempFile, iconBytes);
+}
+
+// As many progress steps as the shut-down makes, with the counter shown, over the window as the shut-down meets it:
+// the part of the shut-down that is no file call.
+double ShutdownStepsSeconds(frmMain& f, int files)
+{
+    dialogs::frmProgress& progress = dialogs::frmProgress::Instance();
+    const frmMain::DialogPlace place = f.DialogPosition();
+    progress.Load();
+    progress.SetPosition(place.iX, place.iY);
+    progress.Show();
+    progress.SetProgress(platform::ToInt16(files + 1));
+    progress.SetMessage(L"Now Finishing...");
+    progress.SetNumLabelVisible(true);
+    progress.Refresh();
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < files; ++i)
+        progress.AddProgress();
+    const double seconds = Seconds(start, Clock::now());
+    progress.Unload();
+    Pump();
+    return seconds;
+}
+
+// The shut-down over the save folder tree that the first load and save all left, then its baseline over the same
+// tree; three times, each from a copy of that tree (the window started again before the later runs, as a user
+// would), with the temporary folder's icons and the baseline's copies of them written again, and the medians taken.
 Operation Shutdown(frmMain& f, const std::vector<FetchedIcon>& icons, double pause)
 {
+    constexpr int kRuns = 3;
     const std::wstring favoritesFolder = f.m_sFavPath;
     const std::wstring saveFolder = favorites::CFavorites_::SavePath(favoritesFolder);
     const int files = FilesUnder(saveFolder);
-    const double seconds = ShutdownSeconds(f, pause);
-    if (FilesUnder(saveFolder) != files || FilesUnder(favorites::CFavorites_::TempFolderPath()) != 0)
-        throw std::runtime_error("the shut-down did not leave the save folder and the temporary folder as expected");
+    const std::string iconBytes = testsupport::ReadBytes(icons.front().tempFile);
+    const testsupport::TempTree copyTree;
+    const std::wstring copy = copyTree.Path(L"SavedIEIcon");
+    std::filesystem::copy(saveFolder, copy, std::filesystem::copy_options::recursive);
     std::vector<std::wstring> copies;
     for (const FetchedIcon& icon : icons)
         copies.push_back(icon.twinCopy);
-    const std::string iconBytes = testsupport::ReadBytes(copies.front());
-    std::vector<double> baseline;
-    for (int run = 0; run < 3; ++run) {
-        if (run > 0)
-            for (const std::wstring& copy : copies)
-                testsupport::WriteBytes(copy, iconBytes);
+
+    const double steps = ShutdownStepsSeconds(f, files);
+    std::vector<double> seconds, baseline;
+    for (int run = 0; run < kRuns; ++run) {
+        PutBackShutdownFiles(copy, saveFolder, icons, iconBytes);
+        if (run > 0) {
+            f.Load();
+            Pump();
+            if (!f.IsLoaded() || !f.m_oFavorites)
+                throw std::runtime_error("the window did not start again for the next shut-down");
+        }
+        seconds.push_back(ShutdownSeconds(f, pause));
+        if (FilesUnder(saveFolder) != files || FilesUnder(favorites::CFavorites_::TempFolderPath()) != 0)
+            throw std::runtime_error("the shut-down did not leave the save folder and the temporary folder as expected");
+        PutBackShutdownFiles(copy, saveFolder, icons, iconBytes);
+        for (const std::wstring& twinCopy : copies)
+            testsupport::WriteBytes(twinCopy, iconBytes);
         baseline.push_back(ShutdownBaselineSeconds(favoritesFolder, saveFolder, copies));
     }
-    return Operation{files, seconds, Median(baseline)};
+    return Operation{files, Median(seconds), Median(baseline), steps};
 }
 
 // Where the first load's time goes.
@@ -275,8 +321,8 @@ int main(int argc, char** argv)
                         saves.back().baseline);
             std::fflush(stdout);
             shutdowns.push_back(Shutdown(f, icons, pause));
-            std::printf("%d shortcuts: shut-down %.2f s, baseline %.2f s\n", n, shutdowns.back().seconds,
-                        shutdowns.back().baseline);
+            std::printf("%d shortcuts: shut-down %.2f s (its progress steps alone %.2f s), baseline %.2f s\n", n,
+                        shutdowns.back().seconds, shutdowns.back().steps, shutdowns.back().baseline);
             std::fflush(stdout);
         }
         PrintOperation("first load (the main window's GetFavorites, main window shown and disabled)", "shortcut",
@@ -284,8 +330,8 @@ int main(int argc, char** argv)
         PrintOperation("save all (cmdSaveAll_Click until its notice, less its pause, median of three; a quarter of "
                        "the favorites with a fetched icon)",
                        "tree node", saves);
-        PrintOperation("shut-down (Form_Unload, less its pause; the save folder tree as save all left it; the "
-                       "baseline's median of three)",
+        PrintOperation("shut-down (Form_Unload, less its pause, median of three; the save folder tree as save all "
+                       "left it)",
                        "file of the save folder tree", shutdowns);
         PrintParts(rows);
         if (argc <= 1)

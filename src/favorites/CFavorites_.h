@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace platform { class Folder; }
@@ -76,6 +77,11 @@ private:
     // Fetches the icon at `sURL` for the shortcut `sShortcut` under a name of its own, from `sFileName`.
     std::wstring FetchOwnIcon(const std::wstring& sURL, const std::wstring& sFileName, const std::wstring& sShortcut);
     bool CheckFileExist(const std::wstring& sFolderPath, const std::wstring& sFileName);
+    // Notes an icon file that a shortcut names in "IconFile" or keeps in "OriginalIcon", as read or written.
+    void NoteNamedIcon(const std::wstring& sIconFile);
+    // The noted icon files in the file system's comparable form (ComparablePath), made when first asked after
+    // a note.
+    const std::unordered_set<std::wstring>& NamedIconKeys();
     // Copies "IconFile" and "IconIndex" into "OriginalIcon" and "OriginalIndex" while nothing is kept; 70 when
     // the shortcut refuses the writes.
     void KeepOriginalIcon(const std::wstring& sShortcut);
@@ -95,6 +101,10 @@ private:
     std::wstring m_sShell32DLL;
     // Upper-cased names of the icons fetched during this run, each with the shortcut it belongs to.
     std::map<std::wstring, std::wstring> m_fetchedNames;
+    // Every icon file that a shortcut named during this run: the pruning never deletes one of them.
+    std::unordered_set<std::wstring> m_namedIcons;
+    std::unordered_set<std::wstring> m_namedIconKeys;
+    bool m_namedIconKeysMade = false;
 };
 
 } // namespace favorites

@@ -79,6 +79,9 @@ bool CFavorites_::GetFavoriteData(const std::wstring& sPath, platform::Folder& o
             const std::wstring shortcut = sPath + L"\\" + name;
             record.iIconIndex = IconIndexOf(shortcut, sPath);
             record.sURL = ReadIconIni(shortcut, kSection, L"URL", L"", L"False");
+            // A kept icon is given back at a restore, so the file it names must outlast the pruning.
+            if (const std::optional<std::wstring> kept = ReadKeptIcon(shortcut))
+                NoteNamedIcon(*kept);
             iNext = platform::Add16(iNext, 1);
             dialogs::frmProgress::Instance().AddProgress();
         }

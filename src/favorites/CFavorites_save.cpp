@@ -129,6 +129,8 @@ void CFavorites_::KeepOriginalIcon(const std::wstring& sShortcut)
 void CFavorites_::WriteKeys(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::wstring& sFile,
                             const std::wstring& sIndexKey, const std::wstring& sIndex)
 {
+    // Noted before the write: a file that the shortcut may name is never pruned, and one noted in vain only stays.
+    NoteNamedIcon(sFile);
     // A refused write would leave the tree showing an icon that the shortcut does not have.
     if (!PutIconIni(sShortcut, kSection, sFileKey, sFile) || !PutIconIni(sShortcut, kSection, sIndexKey, sIndex))
         platform::Raise(platform::errPermissionDenied);

@@ -206,4 +206,31 @@ std::wstring UpperFileName(const std::wstring& name)
     return key;
 }
 
+std::wstring ComparablePath(const std::wstring& path)
+{
+    std::wstring plain = path;
+    if (plain.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        plain = L"\\\\" + plain.substr(8);
+    else if (plain.rfind(L"\\\\?\\", 0) == 0)
+        plain = plain.substr(4);
+    std::wstring full;
+    try {
+        full = FullPath(plain);
+    } catch (...) {
+        full = plain;
+    }
+    // Every short element the system makes holds a "~"; a path without one is asked nothing, so that comparing
+    // many paths costs no file access.
+    if (full.find(L'~') != std::wstring::npos) {
+        const DWORD size = GetLongPathNameW(full.c_str(), nullptr, 0);
+        std::wstring longPath(size, L'\0');
+        const DWORD n = size == 0 ? 0 : GetLongPathNameW(full.c_str(), longPath.data(), size);
+        if (n > 0 && n < size) {
+            longPath.resize(n);
+            full = std::move(longPath);
+        }
+    }
+    return UpperFileName(full);
+}
+
 } // namespace platform

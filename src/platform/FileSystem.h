@@ -52,6 +52,10 @@ private:
 [[nodiscard]] std::wstring ShortPathOf(const std::wstring& path);
 // A name as the file system compares it: upper-cased, so that names differing only in case are one.
 [[nodiscard]] std::wstring UpperFileName(const std::wstring& name);
+// A path as the file system tells files apart, for comparing two spellings of one file without opening it:
+// absolute ("\..\" steps and a "\\?\" prefix resolved), every short (8.3) element of an existing path in its
+// long form, upper-cased.
+[[nodiscard]] std::wstring ComparablePath(const std::wstring& path);
 
 class FileSystem {
 public:

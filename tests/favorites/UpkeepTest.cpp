@@ -3,8 +3,10 @@
 
 #include "dialogs/frmProgress.h"
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "support/DebugLog.h"
+#include "support/IconFile.h"
 #include "support/StoreAccess.h"
 #include "support/TempTree.h"
 
@@ -168,8 +170,9 @@ void PrintTo(const PruneCase& c, std::ostream* os) { *os << c.name; }
 const PruneCase kPruneCases[] = {
     {"ShortcutKeepsItsIcon", {L"X.url"}, {L"X.ico"}, {L"X.ico"}},
     {"IconWithoutShortcutGoes", {L"Y.url"}, {L"X.ico"}, {}},
-    {"NamesCompareWithCase", {L"X.url"}, {L"x.ico"}, {}},
-    {"CapitalExtensionIsNoShortcut", {L"X.URL"}, {L"X.ico"}, {}},
+    {"NamesCompareWithoutCase", {L"X.url"}, {L"x.ico"}, {L"x.ico"}},
+    {"IcoEndInAnyCase", {L"X.url"}, {L"X.ICO"}, {L"X.ICO"}},
+    {"ShortcutNameInAnyCase", {L"X.URL"}, {L"X.ico"}, {L"X.ico"}},
     {"FolderIsNoShortcut", {L"X.url\\"}, {L"X.ico"}, {}},
     {"IcoInsideTheName", {L"a.icon.url"}, {L"a.icon.ico"}, {L"a.icon.ico"}},
     {"UrlInsideTheName", {L"a.url.b.url"}, {L"a.b.ico", L"a.url.b.ico"}, {L"a.b.ico", L"a.url.b.ico"}},
@@ -260,21 +263,23 @@ TEST_F(Upkeep, ReadOnlyContentOfAGoneTwinStopsItsLevel)
     EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - ArrangeIcon", L"")) << reports[0];
 }
 
-TEST_F(Upkeep, IconsThatCannotBeTestedAreKept)
+TEST_F(Upkeep, MissingFavoritesFolderKeepsEveryTwin)
 {
-    // The Favorites folder vanished during the run.
-    tree.WriteRaw(L"SavedIEIcon\\X.ico", "icon");
-    tree.WriteRaw(L"SavedIEIcon\\note.txt", "note");
-    const std::wstring missing = tree.Path(L"Missing");
+    // The Favorites folder was moved away during the run: nothing tells which shortcuts are gone.
+    WriteShortcut(tree, L"Favorites\\A\\a.url");
+    WriteShortcut(tree, L"Favorites\\t.url");
+    ASSERT_TRUE(store.MakeSaveFolder(fav, save));
+    for (const wchar_t* name : {L"A\\a.ico", L"A\\orphan.ico", L"Old\\o.ico", L"t.ico", L"x.ico", L"note.txt"})
+        tree.WriteRaw(std::wstring(L"SavedIEIcon\\") + name, "icon");
+    const std::set<std::wstring> before = TreeOf(saveOnDisk);
+    ASSERT_TRUE(MoveFileW(fav.c_str(), tree.Path(L"Favorites (moved)").c_str()));
 
-    EXPECT_FALSE(store.ArrangeIcon(missing, save));
-    EXPECT_EQ(TreeOf(saveOnDisk), (std::set<std::wstring>{L"X.ico", L"note.txt"}));
+    EXPECT_FALSE(store.ArrangeIcon(fav, save));
+    EXPECT_EQ(TreeOf(saveOnDisk), before);
+    EXPECT_EQ(Progress().CounterText(), L"0/99");
     auto reports = Reports();
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - CheckFileExist",
-                         platform::DefaultDescription(platform::errPathNotFound)))
-        << reports[0];
-    EXPECT_TRUE(IsReport(reports[1], L"CFavorites_ - ArrangeIcon", L"")) << reports[1];
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - ArrangeIcon", L"")) << reports[0];
 }
 
 TEST_F(Upkeep, MissingSaveFolderAnswersFalse)
@@ -283,6 +288,135 @@ TEST_F(Upkeep, MissingSaveFolderAnswersFalse)
     auto reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - ArrangeIcon", L"")) << reports[0];
+}
+
+// --- ArrangeIcon, the icons that shortcuts name ---
+
+namespace {
+
+// How a shortcut spells the path of the saved file it names.
+enum class Spelling {
+    Long,       // the save folder's own path
+    Short,      // the file system's short (8.3) form of it
+    OtherCase,  // through "Favorites\\..\\" as a save writes it, upper-cased
+};
+
+struct Named {
+    std::wstring shortcut; // under the Favorites folder
+    std::wstring key;      // "IconFile" or "OriginalIcon"
+    std::wstring saved;    // under the save folder
+    Spelling spelling = Spelling::Long;
+};
+
+struct NamedCase {
+    const char* name;
+    std::vector<std::wstring> folders; // Favorites folders without shortcuts
+    std::vector<Named> shortcuts;
+    std::vector<std::wstring> saved;
+    std::set<std::wstring> kept; // the files of the save folder afterwards
+};
+
+void PrintTo(const NamedCase& c, std::ostream* os) { *os << c.name; }
+
+const NamedCase kNamedCases[] = {
+    {"FavoriteMovedToAnotherFolder", {L"A"}, {{L"B\\News.url", L"IconFile", L"A\\News.ico"}}, {L"A\\News.ico"},
+     {L"A\\News.ico"}},
+    {"RenamedShortcut", {}, {{L"Daily.url", L"IconFile", L"News.ico"}}, {L"News.ico"}, {L"News.ico"}},
+    {"CaseOnlyRename", {}, {{L"News.url", L"IconFile", L"news.ico"}}, {L"news.ico"}, {L"news.ico"}},
+    {"CopyLeftAfterItsOriginalWasDeleted",
+     {},
+     {{L"News - コピー.url", L"IconFile", L"Sub\\News.ico", Spelling::OtherCase}},
+     {L"Sub\\News.ico"},
+     {L"Sub\\News.ico"}},
+    {"TwinOfARenamedFolder",
+     {},
+     {{L"Neu\\News.url", L"IconFile", L"Alt\\News.ico"}},
+     {L"Alt\\News.ico", L"Alt\\old.ico", L"Alt\\Deep\\older.ico"},
+     {L"Alt\\News.ico"}},
+    {"PathInItsShortForm",
+     {L"Long Folder Name"},
+     {{L"Moved.url", L"IconFile", L"Long Folder Name\\Long Icon Name.ico", Spelling::Short}},
+     {L"Long Folder Name\\Long Icon Name.ico"},
+     {L"Long Folder Name\\Long Icon Name.ico"}},
+    {"KeptOriginalIcon", {}, {{L"Restored.url", L"OriginalIcon", L"Old\\Former.ico"}}, {L"Old\\Former.ico"},
+     {L"Old\\Former.ico"}},
+    {"OrphanIsStillPruned",
+     {},
+     {{L"News.url", L"IconFile", L"News.ico"}},
+     {L"News.ico", L"Orphan.ico", L"Gone\\Orphan.ico"},
+     {L"News.ico"}},
+};
+
+// The files under `root`, relative to it.
+std::set<std::wstring> FilesOf(const std::wstring& root)
+{
+    std::set<std::wstring> files;
+    for (const auto& entry : TreeOf(root))
+        if (entry.back() != L'\\')
+            files.insert(entry);
+    return files;
+}
+
+} // namespace
+
+class PruneNamed : public Upkeep, public ::testing::WithParamInterface<NamedCase> {
+protected:
+    [[nodiscard]] std::wstring Spelled(const Named& n) const
+    {
+        const std::wstring path = tree.Path(L"SavedIEIcon\\" + n.saved);
+        switch (n.spelling) {
+        case Spelling::Short: return platform::ShortPathOf(path);
+        case Spelling::OtherCase: return platform::UpperFileName(save + L"\\" + n.saved);
+        case Spelling::Long: break;
+        }
+        return path;
+    }
+};
+
+TEST_P(PruneNamed, KeepsEveryFileThatAShortcutNames)
+{
+    const NamedCase& c = GetParam();
+    for (const auto& folder : c.folders)
+        tree.MakeFolder(L"Favorites\\" + folder);
+    for (const auto& name : c.saved)
+        tree.WriteRaw(L"SavedIEIcon\\" + name, testsupport::SolidIconBytes(0, 128, 255));
+    for (const Named& n : c.shortcuts) {
+        const std::wstring spelled = Spelled(n);
+        if (n.spelling == Spelling::Short) {
+            ASSERT_NE(platform::UpperFileName(spelled), platform::UpperFileName(tree.Path(L"SavedIEIcon\\" + n.saved)));
+        }
+        tree.WriteUrl(L"Favorites\\" + n.shortcut, {L"URL=http://127.0.0.1/", n.key + L"=" + spelled});
+    }
+
+    // A run: the twins mirrored and the shortcuts read at start-up, the pruning at shut-down.
+    ASSERT_TRUE(store.MakeSaveFolder(fav, save));
+    favorites::FavoriteArray read;
+    ASSERT_TRUE(store.GetFavorites(fav, read));
+    EXPECT_TRUE(store.ArrangeIcon(fav, save));
+    EXPECT_EQ(FilesOf(saveOnDisk), c.kept);
+    EXPECT_TRUE(Reports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Upkeep, PruneNamed, ::testing::ValuesIn(kNamedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Upkeep, AnIconSavedDuringTheRunStaysWhenItsShortcutMovesBeforeTheShutDown)
+{
+    const std::wstring icon = tree.WriteRaw(L"Icons\\chosen.ico", testsupport::SolidIconBytes(255, 0, 0));
+    WriteShortcut(tree, L"Favorites\\A\\News.url");
+    tree.MakeFolder(L"Favorites\\B");
+    ASSERT_TRUE(store.MakeSaveFolder(fav, save));
+    favorites::FavoriteArray read;
+    ASSERT_TRUE(store.GetFavorites(fav, read));
+    favorites::FavoriteData record = read[0];
+    record.sSubFolder = L"\\A";
+    record.sIconFile = icon;
+    ASSERT_TRUE(store.SaveIcon(fav, record));
+    ASSERT_TRUE(MoveFileW(tree.Path(L"Favorites\\A\\News.url").c_str(), tree.Path(L"Favorites\\B\\News.url").c_str()));
+
+    EXPECT_TRUE(store.ArrangeIcon(fav, save));
+    EXPECT_EQ(FilesOf(saveOnDisk), (std::set<std::wstring>{L"A\\News.ico"}));
+    EXPECT_TRUE(Reports().empty());
 }
 
 // --- CheckFileExist ---

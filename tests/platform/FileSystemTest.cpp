@@ -1,4 +1,4 @@
-// File-system services over real folders: the "\..\" step, the listing order, snapshots, plain deletion.
+// File-system services over real folders: the "\..\" step, the listing order, snapshots, plain deletion, spellings.
 #include "platform/FileSystem.h"
 
 #include "support/Errors.h"
@@ -172,4 +172,24 @@ TEST(FileSystem, SpecialFoldersAreTheWindowsAndSystemFolders)
     EXPECT_EQ(fs.GetSpecialFolder(1).Path(), system);
     EXPECT_FALSE(fs.GetSpecialFolder(0).Name().empty());
     EXPECT_EQ(ErrorNumberOf([&] { (void)fs.GetSpecialFolder(2); }), platform::errInvalidArgument);
+}
+
+TEST(FileSystem, EverySpellingOfOneFileComparesAsOne)
+{
+    TempTree tree;
+    const std::wstring file = tree.WriteRaw(L"Long Folder Name\\ニュース サイト.ico", "x");
+    const std::wstring other = tree.WriteRaw(L"Long Folder Name\\ニュース.ico", "x");
+    const std::wstring shortForm = platform::ShortPathOf(file);
+    ASSERT_FALSE(shortForm.empty());
+    ASSERT_NE(platform::UpperFileName(shortForm), platform::UpperFileName(file));
+    std::wstring lower = file;
+    CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+
+    const std::wstring key = platform::ComparablePath(file);
+    const std::wstring spellings[] = {shortForm, lower,
+                                      tree.Path(L"Long Folder Name\\..\\Long Folder Name\\ニュース サイト.ico"),
+                                      L"\\\\?\\" + file};
+    for (const std::wstring& spelling : spellings)
+        EXPECT_EQ(platform::ComparablePath(spelling), key) << spelling;
+    EXPECT_NE(platform::ComparablePath(other), key);
 }
