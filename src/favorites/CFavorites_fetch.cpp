@@ -41,7 +41,7 @@ platform::PicturePtr CFavorites_::GetIconPicture(const std::wstring& sPath, cons
 {
     std::wstring fetched;
     try {
-        const std::wstring shortcut = sPath + L"\\" + sFileName;
+        const std::wstring shortcut = ShortcutPath(sPath, sFileName);
         const std::wstring value = ReadIconIni(shortcut, kSection, L"IconFile", L"", L"False");
         // The web test comes first, so a web address that holds ".dll" is fetched all the same.
         if (platform::Contains(value, L"https://") || platform::Contains(value, L"http://")) {
