@@ -23,8 +23,8 @@ bool StartsWith(std::wstring_view text, std::wstring_view start) { return text.s
 // "\\?\" and "\\.\" paths go to the system as they are written.
 bool IsDevicePath(std::wstring_view path)
 {
-    return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && (path[2] == L'?' || path[2] == L'.') &&
-           IsSeparator(path[3]);
+    return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && (path[2] == L'?' || path[2] == L'.')
+        && IsSeparator(path[3]);
 }
 
 std::optional<std::wstring> SystemFullPath(const std::wstring& path)
@@ -64,9 +64,9 @@ std::vector<std::wstring_view> Elements(std::wstring_view path, size_t from)
 // none for any other path.
 std::optional<std::pair<std::wstring, size_t>> RootOf(std::wstring_view path)
 {
-    if (path.size() >= 3 && path[1] == L':' && IsSeparator(path[2]) &&
-        ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')))
-        return std::pair{std::wstring(path.substr(0, 2)), size_t{3}};
+    if (path.size() >= 3 && path[1] == L':' && IsSeparator(path[2])
+        && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')))
+        return std::pair {std::wstring(path.substr(0, 2)), size_t {3}};
     if (path.size() < 3 || !IsSeparator(path[0]) || !IsSeparator(path[1]) || IsDevicePath(path))
         return std::nullopt;
     const std::vector<std::wstring_view> parts = [&] {
@@ -84,7 +84,7 @@ std::optional<std::pair<std::wstring, size_t>> RootOf(std::wstring_view path)
     if (parts.size() < 2 || parts[0].empty() || parts[1].empty())
         return std::nullopt;
     const size_t next = static_cast<size_t>(parts[1].data() - path.data()) + parts[1].size() + 1;
-    return std::pair{L"\\\\" + std::wstring(parts[0]) + L"\\" + std::wstring(parts[1]), next};
+    return std::pair {L"\\\\" + std::wstring(parts[0]) + L"\\" + std::wstring(parts[1]), next};
 }
 
 // The full path built from the path's own elements, as GetFullPathNameW gives it for an ordinary one: "" for a
@@ -110,8 +110,8 @@ bool SameFullPath(std::wstring_view a, std::wstring_view b)
         a.remove_suffix(1);
     while (b.size() > 3 && IsSeparator(b.back()))
         b.remove_suffix(1);
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE)
+        == CSTR_EQUAL;
 }
 
 } // namespace

@@ -82,8 +82,9 @@ std::vector<Entry> ListEntries(const std::wstring& folder)
     keyed.reserve(entries.size());
     for (auto& entry : entries)
         keyed.emplace_back(UpperFileName(entry.name), std::move(entry));
-    std::sort(keyed.begin(), keyed.end(),
-              [](const auto& a, const auto& b) { return std::tie(a.first, a.second.name) < std::tie(b.first, b.second.name); });
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first, a.second.name) < std::tie(b.first, b.second.name);
+    });
     entries.clear();
     for (auto& [key, entry] : keyed)
         entries.push_back(std::move(entry));

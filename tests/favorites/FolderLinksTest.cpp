@@ -75,12 +75,12 @@ protected:
     TempTree tree;
     const std::wstring fav = tree.MakeFolder(L"Favorites");
     const std::wstring save = fav + L"\\..\\SavedIEIcon";
-    testsupport::FavoritesRedirect redirect{fav};
+    testsupport::FavoritesRedirect redirect {fav};
     CFavorites_ store;
     std::vector<std::unique_ptr<FolderLink>> links;
 };
 
-class LinksBackUp : public WithLinks, public ::testing::WithParamInterface<LinkCase> {};
+class LinksBackUp : public WithLinks, public ::testing::WithParamInterface<LinkCase> { };
 
 TEST_P(LinksBackUp, StartUpReadsEachShortcutOnceAndMirrorsNoLink)
 {
@@ -101,10 +101,10 @@ TEST_P(LinksBackUp, StartUpReadsEachShortcutOnceAndMirrorsNoLink)
         if (!record.sFavoriteName.empty())
             ++read[record.sSubFolder + L"\\" + record.sFavoriteName];
     }
-    EXPECT_EQ(read, (std::map<std::wstring, int>{{L"\\Sub\\Deep\\deep", 1}, {L"\\Sub\\inner", 1}, {L"\\top", 1}}));
+    EXPECT_EQ(read, (std::map<std::wstring, int> {{L"\\Sub\\Deep\\deep", 1}, {L"\\Sub\\inner", 1}, {L"\\top", 1}}));
     EXPECT_EQ(records.size(), 3u);
     EXPECT_EQ(dialogs::frmProgress::Instance().CounterText(), L"3/3");
-    EXPECT_EQ(RealFolders(tree.Path(L"SavedIEIcon")), (std::set<std::wstring>{L"Sub", L"Sub\\Deep"}));
+    EXPECT_EQ(RealFolders(tree.Path(L"SavedIEIcon")), (std::set<std::wstring> {L"Sub", L"Sub\\Deep"}));
 
     tree.WriteRaw(L"SavedIEIcon\\Sub\\inner.ico", "icon");
     EXPECT_TRUE(store.ArrangeIcon(fav, save));
@@ -115,7 +115,7 @@ TEST_P(LinksBackUp, StartUpReadsEachShortcutOnceAndMirrorsNoLink)
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderLinks, LinksBackUp, ::testing::ValuesIn(kLinkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WithLinks, PruningAGoneTwinLeavesWhatItsLinkLeadsTo)
 {

@@ -73,7 +73,7 @@ protected:
     TempTree tree;
     const std::wstring fav = tree.MakeFolder(L"Favorites");
     const std::wstring save = fav + L"\\..\\SavedIEIcon";
-    testsupport::FavoritesRedirect redirect{fav};
+    testsupport::FavoritesRedirect redirect {fav};
     CFavorites_ store;
 };
 
@@ -83,14 +83,14 @@ TEST_F(ListedNames, EachFavoriteReadsAndSavesItsOwnFile)
     std::vector<std::wstring> twins;
     for (const auto& folder : platform::FileSystem().GetFolder(save).SubFolders())
         twins.push_back(folder.Name());
-    EXPECT_EQ(twins, (std::vector<std::wstring>{L"Sub", L"Sub."}));
+    EXPECT_EQ(twins, (std::vector<std::wstring> {L"Sub", L"Sub."}));
 
     FavoriteArray records;
     ASSERT_TRUE(store.GetFavorites(store.GetFavoritesFolder(), records));
-    const std::map<std::pair<std::wstring, std::wstring>, std::wstring> expected = {
-        {{L"", L"t"}, L"http://127.0.0.1/plain"},    {{L"", L"t."}, L"http://127.0.0.1/dot"},
-        {{L"", L"t "}, L"http://127.0.0.1/blank"},   {{L"\\Sub", L"x"}, L"http://127.0.0.1/sub"},
-        {{L"\\Sub.", L"x"}, L"http://127.0.0.1/subdot"}};
+    const std::map<std::pair<std::wstring, std::wstring>, std::wstring> expected
+        = {{{L"", L"t"}, L"http://127.0.0.1/plain"}, {{L"", L"t."}, L"http://127.0.0.1/dot"},
+            {{L"", L"t "}, L"http://127.0.0.1/blank"}, {{L"\\Sub", L"x"}, L"http://127.0.0.1/sub"},
+            {{L"\\Sub.", L"x"}, L"http://127.0.0.1/subdot"}};
     std::map<std::pair<std::wstring, std::wstring>, std::wstring> read;
     for (const FavoriteData& record : records) {
         if (!record.sFavoriteName.empty())
@@ -109,13 +109,12 @@ TEST_F(ListedNames, EachFavoriteReadsAndSavesItsOwnFile)
         std::wstring name, file, url;
     };
     const std::vector<Own> shortcuts = {{L"t", L"t.url", L"http://127.0.0.1/plain"},
-                                        {L"t.", L"t.url.", L"http://127.0.0.1/dot"},
-                                        {L"t ", L"t.url ", L"http://127.0.0.1/blank"}};
+        {L"t.", L"t.url.", L"http://127.0.0.1/dot"}, {L"t ", L"t.url ", L"http://127.0.0.1/blank"}};
     uint8_t shade = 0x10;
     for (const auto& [name, file, url] : shortcuts) {
         FavoriteData record = Record(records, L"", name);
-        record.sIconFile = tree.WriteRaw(L"chosen\\" + std::to_wstring(shade) + L".ico",
-                                         testsupport::SolidIconBytes(0, 0, shade));
+        record.sIconFile
+            = tree.WriteRaw(L"chosen\\" + std::to_wstring(shade) + L".ico", testsupport::SolidIconBytes(0, 0, shade));
         ASSERT_TRUE(store.SaveIcon(fav, record)) << platform::ToAnsi(name);
         shade += 0x10;
     }

@@ -29,7 +29,7 @@ const PathCase kPathCases[] = {
     {"Japanese", L"C:\\お気に入り\\ニュース.url", true, L"C:\\お気に入り\\ニュース.url"},
 };
 
-class SystemPathRule : public ::testing::TestWithParam<PathCase> {};
+class SystemPathRule : public ::testing::TestWithParam<PathCase> { };
 
 TEST_P(SystemPathRule, KeepsEveryElementAsWritten)
 {
@@ -39,7 +39,7 @@ TEST_P(SystemPathRule, KeepsEveryElementAsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(FilePath, SystemPathRule, ::testing::ValuesIn(kPathCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FilePath, ResolvedPathKeepsAFinalDotAndThePrefixComesOff)
 {

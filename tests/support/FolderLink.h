@@ -24,7 +24,8 @@ inline bool IsFolderLink(const std::wstring& path)
 // the host's, which Wine lists as a folder reparse point. Ok() tells whether the system now shows a folder link.
 class FolderLink {
 public:
-    FolderLink(std::wstring link, const std::wstring& target) : m_link(std::move(link))
+    FolderLink(std::wstring link, const std::wstring& target)
+        : m_link(std::move(link))
     {
         if (MakeJunction(target)) {
             m_junction = true;
@@ -83,11 +84,11 @@ private:
         memcpy(buffer.data() + 16 + substituteBytes + sizeof(wchar_t), target.data(), printBytes);
 
         HANDLE h = CreateFileW(m_link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         DWORD returned = 0;
-        const bool made = h != INVALID_HANDLE_VALUE &&
-                          DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                          nullptr, 0, &returned, nullptr);
+        const bool made = h != INVALID_HANDLE_VALUE
+            && DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()), nullptr, 0,
+                &returned, nullptr);
         if (h != INVALID_HANDLE_VALUE)
             CloseHandle(h);
         // Still a plain empty folder when the system made no junction of it.
@@ -123,11 +124,10 @@ private:
                 return;
             command += (command.empty() ? L"\"" : L" \"") + argument + L"\"";
         }
-        STARTUPINFOW startup{};
+        STARTUPINFOW startup {};
         startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process))
+        PROCESS_INFORMATION process {};
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
             return;
         WaitForSingleObject(process.hProcess, 10000);
         CloseHandle(process.hThread);
