@@ -4,6 +4,7 @@
 #include "diagnostics/Common.h"
 #include "favorites/ShortcutFile.h"
 #include "platform/App.h"
+#include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/PictureLoader.h"
 #include "platform/Text.h"
@@ -69,6 +70,9 @@ std::wstring CFavorites_::GetPicFromURL(const std::wstring& sURL, const std::wst
 {
     try {
         const std::wstring destination = TempFolderPath() + L"\\" + sFileName + L".ico";
+        // A name the system takes for a device ("Con.Example.url.ico") would have the download write to the device.
+        if (!platform::TakenAsItStands(destination))
+            return L"";
         const HRESULT result = URLDownloadToFileW(nullptr, sURL.c_str(), destination.c_str(), 0, nullptr);
         // The download held the thread; let the windows repaint whatever came of it.
         platform::DoEvents();

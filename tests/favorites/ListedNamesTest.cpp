@@ -7,11 +7,13 @@
 #include "platform/Text.h"
 #include "support/DebugLog.h"
 #include "support/FavoritesRedirect.h"
+#include "support/HttpServer.h"
 #include "support/IconFile.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <utility>
@@ -144,6 +146,26 @@ TEST_F(ListedNames, EachFavoriteReadsAndSavesItsOwnFile)
     EXPECT_EQ(GetFileAttributesW((tree.Path(L"SavedIEIcon\\Sub\\x.ico")).c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(testsupport::DebugLogTexts().size(), 1u);
     EXPECT_EQ(testsupport::ReadBytes(Literal(fav + L"\\CON.url")), Shortcut(L"http://127.0.0.1/device"));
+}
+
+TEST_F(ListedNames, ADeviceNameBeforeTheFirstDotIsReadButFetchesNothing)
+{
+    testsupport::HttpServer server;
+    server.Serve("/con.ico", testsupport::SolidIconBytes(0, 0, 0x40));
+    std::atomic<int> requests {0};
+    server.OnRequest([&](const std::string&) { ++requests; });
+    const std::wstring icon = server.WideUrl("/con.ico");
+    testsupport::WriteBytes(Literal(fav + L"\\Con.Example.url"),
+        testsupport::ToCp932(L"[InternetShortcut]\r\nURL=http://127.0.0.1/con\r\nIconFile=" + icon + L"\r\n"));
+
+    FavoriteArray records;
+    ASSERT_TRUE(store.GetFavorites(store.GetFavoritesFolder(), records));
+    const FavoriteData& con = Record(records, L"", L"Con.Example");
+    EXPECT_EQ(con.sURL, L"http://127.0.0.1/con");
+    // Its fetched icon would be named Con.Example.url.ico, which is the console to the system: no fetch at all.
+    EXPECT_EQ(con.pBefore, nullptr);
+    EXPECT_EQ(con.sIconFile, L"");
+    EXPECT_EQ(requests, 0);
 }
 
 } // namespace
