@@ -4,6 +4,7 @@
 #include "diagnostics/Common.h"
 #include "favorites/ShortcutFile.h"
 #include "platform/App.h"
+#include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/PictureLoader.h"
 #include "platform/Text.h"
@@ -41,7 +42,7 @@ platform::PicturePtr CFavorites_::GetIconPicture(const std::wstring& sPath, cons
 {
     std::wstring fetched;
     try {
-        const std::wstring shortcut = sPath + L"\\" + sFileName;
+        const std::wstring shortcut = ShortcutPath(sPath, sFileName);
         const std::wstring value = ReadIconIni(shortcut, kSection, L"IconFile", L"", L"False");
         NoteNamedIcon(value);
         // The web test comes first, so a web address that holds ".dll" is fetched all the same.
@@ -70,6 +71,9 @@ std::wstring CFavorites_::GetPicFromURL(const std::wstring& sURL, const std::wst
 {
     try {
         const std::wstring destination = TempFolderPath() + L"\\" + sFileName + L".ico";
+        // A name the system takes for a device ("Con.Example.url.ico") would have the download write to the device.
+        if (!platform::TakenAsItStands(destination))
+            return L"";
         const HRESULT result = URLDownloadToFileW(nullptr, sURL.c_str(), destination.c_str(), 0, nullptr);
         // The download held the thread; let the windows repaint whatever came of it.
         platform::DoEvents();

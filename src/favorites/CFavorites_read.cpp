@@ -11,6 +11,22 @@
 
 namespace favorites {
 
+namespace {
+
+// The path the listed shortcut is read through, or "" for one that no path reaches, which is left out with a
+// report: any path to it would read another file in its place.
+std::wstring ListedShortcut(const std::wstring& sPath, const std::wstring& sFileName)
+{
+    try {
+        return ShortcutPath(sPath, sFileName);
+    } catch (...) {
+        diagnostics::ReportError(L"CFavorites_ - GetFavoriteData", sPath + L"\\" + sFileName);
+        return {};
+    }
+}
+
+} // namespace
+
 bool CFavorites_::GetFavorites(const std::wstring& sFavPath, FavoriteArray& tFavorites)
 {
     try {
@@ -67,6 +83,9 @@ bool CFavorites_::GetFavoriteData(const std::wstring& sPath, platform::Folder& o
             const std::wstring& name = file.Name();
             if (!IsShortcutName(name))
                 continue;
+            const std::wstring shortcut = ListedShortcut(sPath, name);
+            if (shortcut.empty())
+                continue;
             m_sIconPath.clear();
             if (iNext < 0 || static_cast<size_t>(iNext) >= tFavorites.size())
                 platform::Raise(platform::errSubscript);
@@ -76,7 +95,6 @@ bool CFavorites_::GetFavoriteData(const std::wstring& sPath, platform::Folder& o
             record.sIconFile = m_sIconPath;
             record.sSubFolder = platform::ReplaceAll(sPath, GetFavoritesFolder(), L"");
             record.sFileName = name;
-            const std::wstring shortcut = sPath + L"\\" + name;
             record.iIconIndex = IconIndexOf(shortcut, sPath);
             record.sURL = ReadIconIni(shortcut, kSection, L"URL", L"", L"False");
             // A kept icon is given back at a restore, so the file it names must outlast the pruning.

@@ -4,6 +4,7 @@
 #include "diagnostics/Common.h"
 #include "favorites/ShortcutFile.h"
 #include "platform/Error.h"
+#include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/Handle.h"
 #include "platform/Int16.h"
@@ -23,11 +24,11 @@ namespace favorites {
 namespace {
 
 // The shortcut file a record was read from, below the Favorites folder `sFavPath`: its own file name,
-// which "a.url.url" or "a.url.txt" would not give back from the favorite's name.
+// which "a.url.url" or "a.url.txt" would not give back from the favorite's name, reached as the reading reached it.
 std::wstring ShortcutOf(const std::wstring& sFavPath, const FavoriteData& tFav)
 {
     const std::wstring name = tFav.sFileName.empty() ? ShortcutFileName(tFav.sFavoriteName) : tFav.sFileName;
-    return sFavPath + tFav.sSubFolder + L"\\" + name;
+    return ShortcutPath(sFavPath + tFav.sSubFolder, name);
 }
 
 // A shortcut deleted since the reading would otherwise come back as a file of icon keys only.
@@ -190,6 +191,10 @@ bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
             return IconsKeptOrNamedBeside(shortcut, tFav.sFavoriteName);
         });
         info = destination;
+        // A path the system would take for another file (a folder with a final dot, a device's name) is one that
+        // no shortcut could hold; refused before the copy writes anything.
+        if (!platform::TakenAsItStands(destination))
+            platform::Raise(platform::errPathFileAccess);
         // Copying a file onto itself would empty it.
         const bool exists = Exists(destination);
         const bool copies = tFav.sIconFile != destination && !(exists && IsSameFile(destination, tFav.sIconFile));

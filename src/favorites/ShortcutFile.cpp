@@ -25,6 +25,14 @@ std::wstring ShortcutFileName(const std::wstring& sFavoriteName)
     return sFavoriteName + std::wstring(kShortcutExtension);
 }
 
+std::wstring ShortcutPath(const std::wstring& sFolder, const std::wstring& sFileName)
+{
+    std::wstring path = platform::ReachablePath(sFolder + L"\\" + sFileName);
+    if (path.empty())
+        platform::Raise(platform::errPathFileAccess);
+    return path;
+}
+
 bool IsIconLibrary(std::wstring_view sIconFile)
 {
     constexpr std::wstring_view dll = L".DLL";

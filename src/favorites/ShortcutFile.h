@@ -21,6 +21,12 @@ inline constexpr size_t kValueBytes = 254;
 // The file name a favorite's shortcut is written back under.
 [[nodiscard]] std::wstring ShortcutFileName(const std::wstring& sFavoriteName);
 
+// The path through which the shortcut `sFileName` that the folder `sFolder` lists is read and written, so that the
+// profile functions, the writer and the copy all reach that entry and no other ("t.url." beside "t.url"): the
+// folder, "\" and the name, or the short form of it where the system would take those for another file.
+// 75 when no path reaches it (a device's name, "CON.url").
+[[nodiscard]] std::wstring ShortcutPath(const std::wstring& sFolder, const std::wstring& sFileName);
+
 // An icon file names an icon library when its file name ends in ".dll", in any case; a ".dll" elsewhere in
 // the path (a fetched icon of a favorite named "x.dll tips") does not make it one.
 [[nodiscard]] bool IsIconLibrary(std::wstring_view sIconFile);

@@ -2,12 +2,14 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Error.h"
+#include "platform/FilePath.h"
 #include "platform/Handle.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <string_view>
+#include <tuple>
 
 namespace platform {
 
@@ -22,58 +24,113 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name)
     return folder + L'\\' + name;
 }
 
-// The absolute path the system makes of `path`, without a final "\" except at a drive's root.
+// The absolute path of `path`, its elements as written, without a final "\" except at a drive's root.
 std::wstring FullPath(const std::wstring& path)
 {
-    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        RaiseLastError();
-    std::wstring full(n, L'\0');
-    n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-    if (n == 0)
-        RaiseLastError();
-    full.resize(n);
+    std::wstring full = ResolvedPath(path);
     while (full.size() > 3 && full.back() == L'\\')
         full.pop_back();
     return full;
 }
 
-DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(SystemPath(path).c_str()); }
 
-// Every entry directly in `folder` that is (or is not) a folder, sorted in the listing order.
-std::vector<std::wstring> ListNames(const std::wstring& folder, bool wantFolders)
+enum class EntryKind { File, Folder, Link };
+
+struct Entry {
+    std::wstring name;
+    EntryKind kind;
+};
+
+// A folder entry that leads elsewhere is a link: a junction or a symbolic link, or a reparse point whose kind the
+// listing leaves open (Wine gives no tag for a link of the host's). Other reparse points (cloud placeholders)
+// are folders of their own.
+EntryKind KindOf(const WIN32_FIND_DATAW& data)
+{
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return EntryKind::File;
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return EntryKind::Folder;
+    const DWORD tag = data.dwReserved0;
+    return tag == 0 || IsReparseTagNameSurrogate(tag) ? EntryKind::Link : EntryKind::Folder;
+}
+
+// Every entry directly in `folder`, sorted in the listing order.
+std::vector<Entry> ListEntries(const std::wstring& folder)
 {
     WIN32_FIND_DATAW data{};
-    FindHandle find(FindFirstFileW(JoinPath(folder, L"*").c_str(), &data));
+    FindHandle find(FindFirstFileW(SystemPath(JoinPath(folder, L"*")).c_str(), &data));
     if (!find) {
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES)
             return {};
         RaiseWin32(code);
     }
-    std::vector<std::wstring> names;
+    std::vector<Entry> entries;
     do {
         std::wstring_view name = data.cFileName;
         if (name == L"." || name == L"..")
             continue;
-        bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (isFolder == wantFolders)
-            names.emplace_back(name);
+        entries.push_back({std::wstring(name), KindOf(data)});
     } while (FindNextFileW(find.get(), &data));
     DWORD code = GetLastError();
     if (code != ERROR_NO_MORE_FILES)
         RaiseWin32(code);
 
     // Ties (names differing only in case, possible off NTFS) fall back to the names as stored.
-    std::vector<std::pair<std::wstring, std::wstring>> keyed;
-    keyed.reserve(names.size());
-    for (auto& name : names)
-        keyed.emplace_back(UpperFileName(name), std::move(name));
-    std::sort(keyed.begin(), keyed.end());
-    names.clear();
-    for (auto& [key, name] : keyed)
-        names.push_back(std::move(name));
+    std::vector<std::pair<std::wstring, Entry>> keyed;
+    keyed.reserve(entries.size());
+    for (auto& entry : entries)
+        keyed.emplace_back(UpperFileName(entry.name), std::move(entry));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first, a.second.name) < std::tie(b.first, b.second.name);
+    });
+    entries.clear();
+    for (auto& [key, entry] : keyed)
+        entries.push_back(std::move(entry));
+    return entries;
+}
+
+// The names of the entries of one kind; a walk that asks for folders is never given a link.
+std::vector<std::wstring> ListNames(const std::wstring& folder, EntryKind kind)
+{
+    std::vector<std::wstring> names;
+    for (auto& entry : ListEntries(folder)) {
+        if (entry.kind == kind)
+            names.push_back(std::move(entry.name));
+    }
     return names;
+}
+
+// Deletes a link itself, through a handle shown to be the link: Wine opens (and would delete) what a host's link
+// leads to, so there the link stays and the deletion fails with 75.
+void DeleteLink(const std::wstring& path)
+{
+    FileHandle link(CreateFileW(SystemPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!link)
+        RaiseLastError();
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(link.get(), FileAttributeTagInfo, &tag, sizeof(tag)))
+        RaiseLastError();
+    if (!(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        Raise(errPathFileAccess);
+    if (tag.FileAttributes & FILE_ATTRIBUTE_READONLY)
+        Raise(errPermissionDenied);
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (!SetFileInformationByHandle(link.get(), FileDispositionInfo, &disposition, sizeof(disposition)))
+        RaiseLastError();
+}
+
+// The kind of the entry `path` names, as its folder lists it.
+EntryKind KindAt(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data{};
+    FindHandle find(FindFirstFileW(SystemPath(path).c_str(), &data));
+    if (!find)
+        RaiseLastError();
+    return KindOf(data);
 }
 
 void DeletePlainFile(const std::wstring& path)
@@ -86,7 +143,10 @@ void DeletePlainFile(const std::wstring& path)
     // Not forced: a read-only file stays, whatever the file system underneath would allow.
     if (attributes & FILE_ATTRIBUTE_READONLY)
         Raise(errPermissionDenied);
-    if (!DeleteFileW(path.c_str()))
+    // A link to a file goes, not the file it leads to.
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return DeleteLink(path);
+    if (!DeleteFileW(SystemPath(path).c_str()))
         RaiseLastError();
 }
 
@@ -97,11 +157,25 @@ void DeleteTree(const std::wstring& path)
         Raise(errPathNotFound);
     if (attributes & FILE_ATTRIBUTE_READONLY)
         Raise(errPermissionDenied);
-    for (const auto& name : ListNames(path, false))
-        DeletePlainFile(JoinPath(path, name));
-    for (const auto& name : ListNames(path, true))
-        DeleteTree(JoinPath(path, name));
-    if (!RemoveDirectoryW(path.c_str()))
+    // A link is deleted as a link: what it leads to is no part of the folder.
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && KindAt(path) == EntryKind::Link)
+        return DeleteLink(path);
+    // Files first, then links, then the subfolders.
+    const std::vector<Entry> entries = ListEntries(path);
+    for (const EntryKind kind : {EntryKind::File, EntryKind::Link, EntryKind::Folder}) {
+        for (const auto& entry : entries) {
+            if (entry.kind != kind)
+                continue;
+            const std::wstring inner = JoinPath(path, entry.name);
+            if (kind == EntryKind::File)
+                DeletePlainFile(inner);
+            else if (kind == EntryKind::Link)
+                DeleteLink(inner);
+            else
+                DeleteTree(inner);
+        }
+    }
+    if (!RemoveDirectoryW(SystemPath(path).c_str()))
         RaiseLastError();
 }
 
@@ -122,7 +196,7 @@ std::wstring Folder::Name() const
 std::vector<File> Folder::Files() const
 {
     std::vector<File> files;
-    for (const auto& name : ListNames(m_path, false)) {
+    for (const auto& name : ListNames(m_path, EntryKind::File)) {
         const std::wstring path = JoinPath(m_path, name);
         files.emplace_back(path, name);
     }
@@ -132,7 +206,7 @@ std::vector<File> Folder::Files() const
 std::vector<Folder> Folder::SubFolders() const
 {
     std::vector<Folder> folders;
-    for (const auto& name : ListNames(m_path, true)) {
+    for (const auto& name : ListNames(m_path, EntryKind::Folder)) {
         const std::wstring path = JoinPath(m_path, name);
         folders.emplace_back(path);
     }
@@ -149,7 +223,7 @@ bool FileSystem::FolderExists(const std::wstring& path) const
 
 Folder FileSystem::CreateFolder(const std::wstring& path) const
 {
-    if (!CreateDirectoryW(path.c_str(), nullptr))
+    if (!CreateDirectoryW(SystemPath(path).c_str(), nullptr))
         RaiseLastError();
     return Folder(FullPath(path));
 }
@@ -187,15 +261,26 @@ bool IsReadOnlyFile(const std::wstring& path)
 
 std::wstring ShortPathOf(const std::wstring& path)
 {
-    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
+    const std::wstring systemPath = SystemPath(path);
+    const DWORD size = GetShortPathNameW(systemPath.c_str(), nullptr, 0);
     if (size == 0)
         return {};
     std::wstring shortPath(size, L'\0');
-    const DWORD n = GetShortPathNameW(path.c_str(), shortPath.data(), size);
+    const DWORD n = GetShortPathNameW(systemPath.c_str(), shortPath.data(), size);
     if (n == 0 || n >= size)
         return {};
     shortPath.resize(n);
-    return shortPath;
+    return systemPath == path ? shortPath : WithoutLiteralPrefix(shortPath);
+}
+
+std::wstring ReachablePath(const std::wstring& path)
+{
+    if (TakenAsItStands(path))
+        return path;
+    std::wstring shortPath = ShortPathOf(path);
+    if (!shortPath.empty() && TakenAsItStands(shortPath))
+        return shortPath;
+    return {};
 }
 
 std::wstring UpperFileName(const std::wstring& name)

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// A file found in a listing: its name as stored, with extension, and its full path.
+// A file found in a listing: its name as stored, with extension, and its full path. Paths here keep every element
+// as the listing gives it; the services reach such an entry even where the system would take the path for another.
 class File {
 public:
     File(std::wstring path, std::wstring name) : m_path(std::move(path)), m_name(std::move(name)) {}
@@ -34,10 +35,12 @@ public:
     [[nodiscard]] std::wstring Name() const;
     // Sorted the way NTFS lists a folder: ordinal order of the upper-cased names.
     [[nodiscard]] std::vector<File> Files() const;
+    // A folder link (a junction or a symbolic link) is no subfolder, so that no walk enters it.
     [[nodiscard]] std::vector<Folder> SubFolders() const;
     [[nodiscard]] std::size_t FileCount() const { return Files().size(); }
-    // The folder and everything in it; read-only content is not forced and gives error 70,
-    // and what was deleted before the failure stays deleted.
+    // The folder and everything in it; read-only content is not forced and gives error 70, and what was deleted
+    // before the failure stays deleted. A link inside is deleted as a link, never through it (75 where the
+    // system gives no way to delete the link itself, as under Wine).
     void Delete() const;
 
 private:
@@ -50,6 +53,11 @@ private:
 // The short (8.3) form of an existing file's or folder's path as the file system gives it, every element that
 // has one shortened; "" when the path names nothing or the file system gives no such form.
 [[nodiscard]] std::wstring ShortPathOf(const std::wstring& path);
+// A path through which every Win32 function, the profile functions included, reaches the very entry that `path`
+// names element by element: `path` itself when the system takes it as it stands, else the short form of the
+// existing entry when the system takes that; "" when neither does (a device's name, or a final dot on a volume
+// without short names). The profile functions under Wine shorten even a "\\?\" path, so that form is no answer.
+[[nodiscard]] std::wstring ReachablePath(const std::wstring& path);
 // A name as the file system compares it: upper-cased, so that names differing only in case are one.
 [[nodiscard]] std::wstring UpperFileName(const std::wstring& name);
 // A path as the file system tells files apart, for comparing two spellings of one file without opening it:

@@ -2,6 +2,7 @@
 #include "platform/FileSystem.h"
 
 #include "support/Errors.h"
+#include "support/FolderLink.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -192,4 +193,81 @@ TEST(FileSystem, EverySpellingOfOneFileComparesAsOne)
     for (const std::wstring& spelling : spellings)
         EXPECT_EQ(platform::ComparablePath(spelling), key) << spelling;
     EXPECT_NE(platform::ComparablePath(other), key);
+}
+
+// --- Names the system would take for others, and folder links ---
+
+namespace {
+
+// Written through the "\\?\" form, since the plain path of "a." names "a".
+void WriteLiteral(const std::wstring& path, const std::string& bytes)
+{
+    testsupport::WriteBytes(L"\\\\?\\" + path, bytes);
+}
+
+} // namespace
+
+TEST(FileSystem, EntriesWithAFinalDotOrBlankAreReachedThemselves)
+{
+    TempTree tree;
+    tree.WriteRaw(L"f\\a", "plain");
+    WriteLiteral(tree.Path(L"f\\a."), "dot");
+    WriteLiteral(tree.Path(L"f\\a "), "blank");
+    tree.WriteRaw(L"f\\d\\inner", "plain folder");
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + tree.Path(L"f\\d.")).c_str(), nullptr));
+    WriteLiteral(tree.Path(L"f\\d.\\inner"), "dot folder");
+    FileSystem fs;
+
+    auto folder = fs.GetFolder(tree.Path(L"f"));
+    EXPECT_EQ(NamesOf(folder.Files()), (std::vector<std::wstring>{L"a", L"a ", L"a."}));
+    const auto subFolders = folder.SubFolders();
+    ASSERT_EQ(NamesOf(subFolders), (std::vector<std::wstring>{L"d", L"d."}));
+    EXPECT_EQ(subFolders[1].Path(), tree.Path(L"f\\d."));
+    EXPECT_EQ(NamesOf(subFolders[1].Files()), std::vector<std::wstring>{L"inner"});
+    EXPECT_TRUE(fs.FolderExists(tree.Path(L"f\\d.")));
+    EXPECT_EQ(fs.GetFolder(tree.Path(L"f\\x\\..\\d.")).Path(), tree.Path(L"f\\d."));
+
+    folder.Files()[2].Delete();
+    fs.DeleteFileAt(tree.Path(L"f\\a "));
+    fs.DeleteFolderAt(tree.Path(L"f\\d."));
+    EXPECT_EQ(NamesOf(folder.Files()), std::vector<std::wstring>{L"a"});
+    EXPECT_EQ(testsupport::ReadBytes(tree.Path(L"f\\a")), "plain");
+    EXPECT_EQ(NamesOf(folder.SubFolders()), std::vector<std::wstring>{L"d"});
+    EXPECT_EQ(testsupport::ReadBytes(tree.Path(L"f\\d\\inner")), "plain folder");
+
+    const std::wstring made = fs.CreateFolder(tree.Path(L"f\\new.")).Path();
+    EXPECT_EQ(made, tree.Path(L"f\\new."));
+    EXPECT_FALSE(fs.FolderExists(tree.Path(L"f\\new")));
+    fs.DeleteFolderAt(made);
+}
+
+TEST(FileSystem, AFolderLinkIsNoSubfolderAndIsNeverDeletedThrough)
+{
+    TempTree tree;
+    tree.WriteRaw(L"outside\\kept.ico", "outside");
+    tree.WriteRaw(L"outside\\deep\\kept2.ico", "outside");
+    tree.WriteRaw(L"save\\gone\\own.ico", "own");
+    tree.MakeFolder(L"save\\real");
+    testsupport::FolderLink link(tree.Path(L"save\\gone\\link"), tree.Path(L"outside"));
+    ASSERT_TRUE(link.Ok());
+    testsupport::FolderLink up(tree.Path(L"save\\up"), tree.Path(L"save"));
+    ASSERT_TRUE(up.Ok());
+    FileSystem fs;
+
+    EXPECT_EQ(NamesOf(fs.GetFolder(tree.Path(L"save")).SubFolders()), (std::vector<std::wstring>{L"gone", L"real"}));
+    EXPECT_TRUE(fs.GetFolder(tree.Path(L"save\\gone")).SubFolders().empty());
+    EXPECT_TRUE(fs.GetFolder(tree.Path(L"save\\gone")).Files().size() == 1);
+
+    // Where the system can delete the link itself the folder goes whole; under Wine, which deletes only through
+    // a link, the deletion fails and the link stays. Either way, what the link leads to stays.
+    const int32_t error = ErrorNumberOf([&] { fs.DeleteFolderAt(tree.Path(L"save\\gone")); });
+    if (testsupport::IsFolderLink(link.Path())) {
+        EXPECT_EQ(error, platform::errPathFileAccess);
+    } else {
+        EXPECT_EQ(error, 0);
+        EXPECT_FALSE(fs.FolderExists(tree.Path(L"save\\gone")));
+    }
+    EXPECT_FALSE(Exists(tree.Path(L"save\\gone\\own.ico")));
+    EXPECT_EQ(testsupport::ReadBytes(tree.Path(L"outside\\kept.ico")), "outside");
+    EXPECT_EQ(testsupport::ReadBytes(tree.Path(L"outside\\deep\\kept2.ico")), "outside");
 }

@@ -76,8 +76,9 @@ public:
     ~TempTree()
     {
         std::error_code ignored;
+        // A walk that fails (a name the plain path cannot reach) stops rather than stepping on the spot.
         for (auto it = std::filesystem::recursive_directory_iterator(m_root, ignored);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+             !ignored && it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
             SetReadOnly(it->path().wstring(), false);
         SetReadOnly(m_root, false);
         std::filesystem::remove_all(m_root, ignored);
