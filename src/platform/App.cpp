@@ -55,9 +55,8 @@ std::wstring ProgramIdentity()
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       0, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (file && GetFileInformationByHandle(file.get(), &info) && (info.nFileIndexHigh || info.nFileIndexLow)) {
+    if (file && GetFileInformationByHandle(file.get(), &info) && (info.nFileIndexHigh || info.nFileIndexLow))
         return Hex(info.dwVolumeSerialNumber) + L'.' + Hex(info.nFileIndexHigh) + Hex(info.nFileIndexLow);
-    }
     std::wstring name = UpperFileName(LongPathOf(path));
     for (wchar_t& c : name)
         if (c == L'\\')
