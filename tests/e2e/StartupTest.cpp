@@ -92,7 +92,7 @@ TEST_F(ProgramTest, OneFileRunsOnceHoweverItsPathIsSpelledAndACopyRunsBeside)
     std::wstring shortPath(MAX_PATH, L'\0');
     shortPath.resize(GetShortPathNameW(path.c_str(), shortPath.data(), MAX_PATH));
     ASSERT_FALSE(shortPath.empty());
-    const std::wstring copy = tree.Path(L"Copy\yurapento.exe");
+    const std::wstring copy = tree.Path(L"Copy\\yurapento.exe");
     std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
     ASSERT_TRUE(CopyFileW(path.c_str(), copy.c_str(), TRUE));
     struct Case {
