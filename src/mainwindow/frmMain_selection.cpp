@@ -56,6 +56,9 @@ void frmMain::tvwFavorites_DblClick()
         // The address crosses wide like a file name, since it may name a local file. Whatever the shell
         // answers, the user is not told.
         const std::wstring url = FavoriteAt(*index).sURL;
+        // The shell may show a window of its own and wait on it: a close request meanwhile waits until it is
+        // through, as the tree's notification is still on the stack.
+        const Busy busy(*this);
         ShellExecuteW(hWnd(), L"open", url.c_str(), L"", L"", SW_SHOWNORMAL);
     } catch (...) {
         diagnostics::ReportError(L"frmMain - tvwFavorites_DblClick", sKey);

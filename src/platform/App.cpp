@@ -1,6 +1,7 @@
 // Program folder, instance, single-instance mutex and one pass of the event queue.
 #include "platform/App.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Form.h"
 #include "platform/Handle.h"
 
@@ -20,6 +21,47 @@ std::wstring ProgramFile()
         }
         path.resize(path.size() * 2);
     }
+}
+
+// The long form of a path that names an existing file; the path itself when the system gives none.
+std::wstring LongPathOf(const std::wstring& path)
+{
+    const DWORD size = GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0)
+        return path;
+    std::wstring longPath(size, L'\0');
+    const DWORD n = GetLongPathNameW(path.c_str(), longPath.data(), size);
+    if (n == 0 || n >= size)
+        return path;
+    longPath.resize(n);
+    return longPath;
+}
+
+std::wstring Hex(DWORD value)
+{
+    std::wstring digits(8, L'0');
+    for (size_t i = digits.size(); i-- > 0; value >>= 4)
+        digits[i] = L"0123456789ABCDEF"[value & 0xF];
+    return digits;
+}
+
+// The program's file as the file system names it: every spelling of its path that reaches the same file (in
+// another case, in the short form, through another drive letter or a junction) gives the same text. That is its
+// volume and file number; where the file system gives none, its full long path upper-cased.
+std::wstring ProgramIdentity()
+{
+    const std::wstring path = ProgramFile();
+    const FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      0, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file && GetFileInformationByHandle(file.get(), &info) && (info.nFileIndexHigh || info.nFileIndexLow))
+        return Hex(info.dwVolumeSerialNumber) + L'.' + Hex(info.nFileIndexHigh) + Hex(info.nFileIndexLow);
+    std::wstring name = UpperFileName(LongPathOf(path));
+    for (wchar_t& c : name)
+        if (c == L'\\')
+            c = L'/'; // a "\" would name a namespace
+    return name;
 }
 
 } // namespace
@@ -44,10 +86,8 @@ bool PrevInstance()
     static bool previous = false;
     static KernelHandle mutex;
     if (!answered) {
-        // Named after the program's file so that each build of the program is a program of its own.
-        std::wstring name = L"Local\\yurapento.single.";
-        for (wchar_t c : ProgramFile())
-            name += (c == L'\\') ? L'/' : c;
+        // Named after the program's file, so that each copy of the program is a program of its own.
+        const std::wstring name = L"Local\\yurapento.single." + ProgramIdentity();
         mutex.reset(CreateMutexW(nullptr, FALSE, name.c_str()));
         previous = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
         answered = true;

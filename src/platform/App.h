@@ -11,12 +11,12 @@ namespace platform {
 [[nodiscard]] std::wstring ProgramFolder();
 [[nodiscard]] HINSTANCE Instance();
 
-// True when another copy of this program is already running. The first call takes a named
-// mutex for the process's lifetime; later calls answer the same.
+// True when another copy of this program file is already running, however its path was spelled. The first call
+// takes a named mutex for the process's lifetime; later calls answer the same.
 [[nodiscard]] bool PrevInstance();
 
-// Handles every message now pending for this thread's windows, then returns. Once the session's end is held for
-// the main form's running operation, it handles none: they wait for the message loop.
+// Handles every message now pending for this thread's windows, then returns. Once the session's end is asked or
+// held during the main form's running operation, it handles none: they wait for the message loop.
 void DoEvents();
 // Sleeps until input or a message arrives for this thread's windows, or one already waits.
 void WaitForEvents();

@@ -43,7 +43,8 @@ void Form::Unload()
             f.m_unloading = false;
             f.m_lastFocus = nullptr;
             f.m_closeHeld = false;
-            f.m_sessionEnding = false;
+            f.m_sessionAsked = false;
+            f.m_sessionEnded = false;
         }
     } reset{*this};
     Form_Unload();
@@ -117,7 +118,12 @@ Form::Busy::Busy(Form& form) noexcept : m_form(form) { ++m_form.m_busy; }
 
 Form::Busy::~Busy()
 {
-    if (--m_form.m_busy > 0 || !m_form.ClosePending() || !m_form.IsLoaded())
+    if (--m_form.m_busy > 0)
+        return;
+    // A question about the session's end has done its work: the waits are over, and the session's own answer
+    // (WM_ENDSESSION) comes to the idle form.
+    m_form.m_sessionAsked = false;
+    if (!(m_form.m_closeHeld || m_form.m_sessionEnded) || !m_form.IsLoaded())
         return;
     // Closed from the message loop, where nothing of the operation is left on the stack. A session's end that
     // the loop delivers first closes the form there all the same.
@@ -139,7 +145,7 @@ void Form::OnQueryEndSession()
 {
     // Asked while an operation runs: its question must end now, or the session would wait on the user.
     if (!m_options.ignoresClose && IsBusy())
-        m_sessionEnding = true;
+        m_sessionAsked = true;
 }
 
 bool Form::OnEndSession(bool ending)
@@ -147,12 +153,12 @@ bool Form::OnEndSession(bool ending)
     if (m_options.ignoresClose)
         return true;
     if (!ending) {
-        m_sessionEnding = false; // the session goes on
+        m_sessionAsked = false; // the log-off was cancelled: the program goes on
         return true;
     }
     // The session may end as soon as this returns, so an idle form closes here and now.
     if (IsBusy())
-        m_sessionEnding = true;
+        m_sessionEnded = true;
     else
         Unload();
     return true;

@@ -49,9 +49,10 @@ public:
     void SetQuitOnUnload(bool quit) noexcept { m_quitOnUnload = quit; }
 
     // Held for as long as the form runs a long operation or waits on a question, both of which run passes of the
-    // event queue. A close request arriving meanwhile (WM_CLOSE, Alt+F4, the session's end) does not unload the
+    // event queue. A close request arriving meanwhile (WM_CLOSE, Alt+F4, a session that ends) does not unload the
     // form inside the operation: it is held, an open question ends unanswered, and once the outermost scope has
-    // ended the form closes from the message loop. Scopes nest.
+    // ended the form closes from the message loop. The session's end being asked (WM_QUERYENDSESSION) only ends
+    // the waits: the user may still cancel the log-off. Scopes nest.
     class Busy {
     public:
         explicit Busy(Form& form) noexcept;
@@ -63,12 +64,12 @@ public:
         Form& m_form;
     };
     [[nodiscard]] bool IsBusy() const noexcept { return m_busy > 0; }
-    // A close request is held until the running operation ends; questions asked meanwhile answer at once.
-    [[nodiscard]] bool ClosePending() const noexcept { return m_closeHeld || m_sessionEnding; }
-    // The held request is the session's end: the operation's passes of the event queue handle nothing more, so
-    // that the session's last message (WM_ENDSESSION) reaches the form only in the message loop, where the form
-    // closes before answering it.
-    [[nodiscard]] bool SessionEnding() const noexcept { return m_sessionEnding; }
+    // The running operation's waits end at once: a close request is held, or the session's end is asked or held.
+    [[nodiscard]] bool ClosePending() const noexcept { return m_closeHeld || SessionEnding(); }
+    // The session's end is asked or held: the operation's passes of the event queue handle nothing more, so that
+    // the session's last message (WM_ENDSESSION) reaches the form only in the message loop, where the form closes
+    // before answering it, or goes on when the session goes on.
+    [[nodiscard]] bool SessionEnding() const noexcept { return m_sessionAsked || m_sessionEnded; }
 
 protected:
     // Creates the child controls and adds the labels; runs before Form_Load.
@@ -102,8 +103,9 @@ private:
     bool m_unloading = false;
     bool m_quitOnUnload = false;
     int m_busy = 0;
-    bool m_closeHeld = false;
-    bool m_sessionEnding = false;
+    bool m_closeHeld = false;    // WM_CLOSE while busy: the form closes once the operation ends
+    bool m_sessionAsked = false; // WM_QUERYENDSESSION while busy: the waits end, nothing closes
+    bool m_sessionEnded = false; // WM_ENDSESSION with TRUE while busy: the form closes once the operation ends
 };
 
 // Runs the thread's message loop until the quit message; returns its exit code.

@@ -1,32 +1,9 @@
-// Twips and pixels of the screen.
+// Twips and pixels at the skin's scale.
 #include "platform/Twips.h"
-
-#include "platform/Handle.h"
 
 #include <cmath>
 
 namespace platform {
-
-namespace {
-int ScreenDpi(int axis)
-{
-    WindowDc screen(nullptr);
-    int dpi = screen.get() ? GetDeviceCaps(screen.get(), axis) : 96;
-    return dpi > 0 ? dpi : 96;
-}
-} // namespace
-
-float TwipsPerPixelX()
-{
-    static const float tpp = 1440.0f / static_cast<float>(ScreenDpi(LOGPIXELSX));
-    return tpp;
-}
-
-float TwipsPerPixelY()
-{
-    static const float tpp = 1440.0f / static_cast<float>(ScreenDpi(LOGPIXELSY));
-    return tpp;
-}
 
 int TwipsToPixelsX(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelX())); }
 int TwipsToPixelsY(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelY())); }

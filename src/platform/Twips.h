@@ -1,12 +1,16 @@
-// Twips at the forms layer's API, pixels inside it (twips per pixel = 1440 / the screen's pixels per inch).
+// Twips at the forms layer's API, pixels inside it, at 15 twips a pixel whatever the display's scale.
 #pragma once
 
 #include <windows.h>
 
 namespace platform {
 
-[[nodiscard]] float TwipsPerPixelX();
-[[nodiscard]] float TwipsPerPixelY();
+// The skin and the window's region are pixels drawn at 15 twips a pixel, so the places in twips keep to that
+// scale: at any other display scale they would leave the drawings they lie on.
+inline constexpr float kTwipsPerPixel = 15.0f;
+
+[[nodiscard]] constexpr float TwipsPerPixelX() { return kTwipsPerPixel; }
+[[nodiscard]] constexpr float TwipsPerPixelY() { return kTwipsPerPixel; }
 
 // Twips to the nearest whole pixel, and back.
 [[nodiscard]] int TwipsToPixelsX(double twips);

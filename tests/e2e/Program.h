@@ -48,14 +48,14 @@ public:
         if (start)
             Start();
     }
-    void Start()
+    void Start() { Start(platform::FromAnsi(ProgramPath())); }
+    // Started through this spelling of a program's path.
+    void Start(const std::wstring& path)
     {
-        std::string command = ProgramPath();
-        command.insert(0, 1, '"');
-        command.push_back('"');
-        STARTUPINFOA si{};
+        std::wstring command = L"\"" + path + L"\"";
+        STARTUPINFOW si{};
         si.cb = sizeof(si);
-        m_started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi);
+        m_started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi);
         if (m_started)
             CloseHandle(m_pi.hThread);
     }

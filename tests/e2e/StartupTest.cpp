@@ -1,5 +1,6 @@
 // The real program from outside: its window appears, a second copy ends at once, the close mark ends it; the
 // start-up under its progress window or with its failure notice; the shut-down's upkeep and its end.
+#include "e2e/Desktop.h"
 #include "e2e/Program.h"
 #include "platform/Text.h"
 #include "support/DebugLog.h"
@@ -79,6 +80,53 @@ TEST_F(ProgramTest, RunsAloneAndEndsAtTheCloseMark)
     ASSERT_TRUE(first.EndsWithin(20000));
     EXPECT_EQ(first.ExitCode(), 0u);
     EXPECT_EQ(CountMainWindows(), 0);
+}
+
+// The program file started again through another spelling of its path is the same program, and ends at once; a
+// copy of the file elsewhere is a program of its own, and runs beside it.
+TEST_F(ProgramTest, OneFileRunsOnceHoweverItsPathIsSpelledAndACopyRunsBeside)
+{
+    const std::wstring path = platform::FromAnsi(e2e::ProgramPath());
+    std::wstring upper = path;
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    std::wstring shortPath(MAX_PATH, L'\0');
+    shortPath.resize(GetShortPathNameW(path.c_str(), shortPath.data(), MAX_PATH));
+    ASSERT_FALSE(shortPath.empty());
+    const std::wstring copy = tree.Path(L"Copy\\yurapento.exe");
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    ASSERT_TRUE(CopyFileW(path.c_str(), copy.c_str(), TRUE));
+    struct Case {
+        const char* what;
+        std::wstring path;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"in upper case", upper, false},
+        {"in its short form", shortPath, false},
+        {"a copy in another folder", copy, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.path, path);
+        Program first;
+        ASSERT_TRUE(first.Started());
+        ASSERT_NE(first.WaitForWindow(20000), nullptr);
+        Program second(false);
+        second.Start(c.path);
+        ASSERT_TRUE(second.Started()) << GetLastError();
+        if (c.runs) {
+            HWND window = second.WaitForWindow(20000);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(CountMainWindows(), 2);
+            PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+        ASSERT_TRUE(second.EndsWithin(20000));
+        EXPECT_EQ(second.ExitCode(), 0u);
+        EXPECT_EQ(CountMainWindows(), 1);
+        EXPECT_FALSE(first.EndsWithin(0));
+        PostMessageA(FindMainWindow(first), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(first.EndsWithin(20000));
+    }
 }
 
 TEST_F(ProgramTest, EndsWhenItsWindowIsClosed)
@@ -369,6 +417,72 @@ TEST_F(ProgramTest, ALogOffWhileIdleIsAnsweredOnlyOnceTheShutDownHasRun)
     EXPECT_FALSE(TemporaryFolderHoldsAFile()) << "answered before the shut-down";
     ASSERT_TRUE(program.EndsWithin(20000));
     EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+// A shortcut whose icon is fetched at start-up, which then asks whether to save it.
+class QuestionTest : public FixtureTest {
+protected:
+    void SetUp() override
+    {
+        server.Serve("/site.ico", testsupport::SolidIconBytes(0, 160, 0));
+        tree.WriteUrl(L"Favorites\\Site.url",
+                      {L"URL=http://127.0.0.1/", L"IconFile=" + server.WideUrl("/site.ico"), L"IconIndex=0"});
+        Redirect();
+    }
+    // The start-up's question once it shows.
+    static HWND WaitForTheQuestion(const Program& program) { return WaitForDialog(program, false, 30000); }
+    testsupport::HttpServer server;
+};
+
+// The log-off is asked during the question, which ends unanswered; the user (or another program) then cancels it:
+// the program goes on with the fetched icon still to be saved, and the next command asks and waits for its answer.
+TEST_F(QuestionTest, ACancelledLogOffEndsTheQuestionAndTheProgramGoesOn)
+{
+    Program program;
+    ASSERT_TRUE(program.Started());
+    HWND question = WaitForTheQuestion(program);
+    ASSERT_NE(question, nullptr);
+    HWND main = FindMainWindow(program);
+    DWORD_PTR allowed = 0;
+    ASSERT_NE(SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 20000, &allowed), 0);
+    EXPECT_EQ(allowed, static_cast<DWORD_PTR>(TRUE));
+    ASSERT_TRUE(desktop::WaitFor([&] { return !IsWindowVisible(question); }, 20000)) << "the question stays";
+    DWORD_PTR ignored = 0;
+    ASSERT_NE(SendMessageTimeoutA(main, WM_ENDSESSION, FALSE, 0, SMTO_NORMAL, 20000, &ignored), 0);
+
+    ASSERT_EQ(program.WaitForWindow(20000), main) << "the window does not take input again";
+    EXPECT_FALSE(program.EndsWithin(1500)) << "the cancelled log-off ended the program";
+    EXPECT_TRUE(TemporaryFolderHoldsAFile()) << "the fetched icon is gone";
+
+    // The version mark: 6360, 6240, 615 x 615 twips at 15 twips per pixel; its notice waits for "OK".
+    ClickClient(main, (6360 + 615 / 2) / 15, (6240 + 615 / 2) / 15);
+    HWND notice = WaitForDialog(program, false, 20000);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(main));
+    Sleep(500);
+    EXPECT_TRUE(IsWindowVisible(notice)) << "the notice ends unanswered";
+    ClickClient(notice, (1440 + 1215 / 2) / 15, (3600 + 255 / 2) / 15);
+    ASSERT_EQ(program.WaitForWindow(20000), main);
+
+    ClickCloseMark(main);
+    ASSERT_TRUE(program.EndsWithin(20000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_FALSE(TemporaryFolderHoldsAFile());
+}
+
+// A log-off that ends during the question: the question ends unanswered and the shut-down runs, as at any close.
+TEST_F(QuestionTest, ALogOffThatEndsDuringTheQuestionRunsTheShutDown)
+{
+    const size_t reports = MainWindowReports();
+    Program program;
+    ASSERT_TRUE(program.Started());
+    ASSERT_NE(WaitForTheQuestion(program), nullptr);
+    ASSERT_TRUE(TemporaryFolderHoldsAFile());
+    LogOff(FindMainWindow(program));
+    ASSERT_TRUE(program.EndsWithin(20000));
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_EQ(MainWindowReports(), reports);
+    EXPECT_FALSE(TemporaryFolderHoldsAFile());
 }
 
 // A close request while start-up's failure notice waits ends the notice unanswered; the program then ends.

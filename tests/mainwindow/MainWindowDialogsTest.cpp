@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using dialogs::frmMessage;
 using dialogs::frmProgress;
@@ -318,24 +319,36 @@ void PostCloseRequests(HWND hwnd, bool session)
     }
 }
 
-TEST(MainCloseRequest, DuringAQuestionEndsItUnansweredAndTheShutDownRunsFromTheMessageLoop)
+// A close request, or the session's end, during a question ends it unanswered. The window then closes from the
+// message loop for a close or a session that ends; a log-off that is only asked, or asked and then cancelled,
+// closes nothing, and the next question waits for its answer.
+TEST(MainCloseRequest, DuringAQuestionEndsItUnansweredAndOnlyAnEndingSessionOrACloseShutsDown)
 {
-    struct Case {
-        const char* what;
+    struct Message {
         UINT msg;
         WPARAM wp;
     };
+    struct Case {
+        const char* what;
+        std::vector<Message> messages;
+        bool closes;
+    };
     const Case cases[] = {
-        {"WM_CLOSE", WM_CLOSE, 0},
-        {"WM_QUERYENDSESSION", WM_QUERYENDSESSION, 0},
-        {"WM_ENDSESSION", WM_ENDSESSION, TRUE},
+        {"WM_CLOSE", {{WM_CLOSE, 0}}, true},
+        {"WM_ENDSESSION", {{WM_ENDSESSION, TRUE}}, true},
+        {"a log-off that ends", {{WM_QUERYENDSESSION, 0}, {WM_ENDSESSION, TRUE}}, true},
+        {"WM_QUERYENDSESSION alone", {{WM_QUERYENDSESSION, 0}}, false},
+        {"a cancelled log-off", {{WM_QUERYENDSESSION, 0}, {WM_ENDSESSION, FALSE}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frmMain& f = LoadedMain();
         const size_t reports = CountInLog("frmMain - ");
         {
-            DuringWait wait([&] { PostMessageA(f.hWnd(), c.msg, c.wp, 0); });
+            DuringWait wait([&] {
+                for (const Message& m : c.messages)
+                    PostMessageA(f.hWnd(), m.msg, m.wp, 0);
+            });
             EXPECT_EQ(frmMainTestAccess::SetMessage(f, L"保存しますか？", 4), -1);
             EXPECT_TRUE(wait.seen);
         }
@@ -344,15 +357,19 @@ TEST(MainCloseRequest, DuringAQuestionEndsItUnansweredAndTheShutDownRunsFromTheM
         EXPECT_NE(f.m_oFavorites, nullptr);
         EXPECT_FALSE(IsWindowVisible(frmMessage::Instance().hWnd()));
         {
-            // A question asked while the close is pending answers at once, before any click.
+            // While the close is pending the next question answers at once, before any click; otherwise the click
+            // answers it.
             DuringWait click([] { ClickOn(frmMessage::Instance().OKLabel()); });
-            EXPECT_EQ(frmMainTestAccess::SetMessage(f, L"お知らせ", 0), -1);
+            EXPECT_EQ(frmMainTestAccess::SetMessage(f, L"お知らせ", 0), c.closes ? -1 : 1);
         }
         Pump();
-        EXPECT_FALSE(f.IsLoaded());
-        EXPECT_EQ(f.m_oFavorites, nullptr);
-        EXPECT_FALSE(frmMessage::Instance().IsLoaded());
+        EXPECT_EQ(f.IsLoaded(), !c.closes);
+        EXPECT_EQ(f.m_oFavorites == nullptr, c.closes);
+        EXPECT_EQ(frmMessage::Instance().IsLoaded(), !c.closes);
         EXPECT_EQ(CountInLog("frmMain - "), reports);
+        if (!c.closes) {
+            EXPECT_TRUE(f.Enabled());
+        }
     }
 }
 
