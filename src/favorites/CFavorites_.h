@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform { class Folder; }
 
@@ -61,6 +62,9 @@ private:
     std::wstring ReadIconIni(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
                              const std::wstring& sDefault, const std::wstring& sRaw);
     std::wstring TrimData(const std::wstring& sValue, const std::wstring& sDefault);
+    // PutIconIni with the value's own ANSI bytes.
+    bool PutIconIniBytes(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
+                         std::string_view bytes);
     // The value of `n` bytes read into the profile buffer, as ReadIconIni gives it; it may raise.
     std::wstring IniValue(const std::string& buffer, size_t n, const std::wstring& sDefault, const std::wstring& sRaw);
     int16_t GetFavoriteNum(platform::Folder& oFolder);
@@ -81,6 +85,8 @@ private:
     // Writes an icon's file key and then its index key; 70 when the shortcut refuses either.
     void WriteKeys(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::wstring& sFile,
                    const std::wstring& sIndexKey, const std::wstring& sIndex);
+    void WriteKeyBytes(const std::wstring& sShortcut, const std::wstring& sFileKey, std::string_view sFile,
+                       const std::wstring& sIndexKey, std::string_view sIndex);
     // The kept "OriginalIcon": none while it is absent or "-1", "" when a save kept an empty icon.
     std::optional<std::wstring> ReadKeptIcon(const std::wstring& sShortcut);
     void PrepareSpecial();
