@@ -119,6 +119,20 @@ bool WriteAll(HANDLE file, std::string_view bytes)
     return FlushFileBuffers(file) != 0;
 }
 
+// A new file beside the file, under a name of its own, with the attributes given; `temp` takes its name.
+FileHandle CreateBeside(const std::wstring& path, DWORD attributes, std::wstring& temp)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int tries = 0; tries < 100; ++tries) {
+        temp = TempNameBeside(path, counter++);
+        FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS))
+            return file;
+    }
+    return FileHandle();
+}
+
 // The new content written and flushed beside the file, then moved over it in one step; on any failure the file
 // stays as it was and the new one goes.
 bool ReplaceWhole(const std::wstring& path, std::string_view bytes, bool exists, DWORD attributes)
@@ -126,16 +140,8 @@ bool ReplaceWhole(const std::wstring& path, std::string_view bytes, bool exists,
     // The attributes that the new file must carry over; the archive one comes with any new file.
     constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD wanted = exists ? attributes & kept : 0;
-    static std::atomic<unsigned> counter{0};
     std::wstring temp;
-    FileHandle out;
-    for (int tries = 0; tries < 100 && !out; ++tries) {
-        temp = TempNameBeside(path, counter++);
-        out = FileHandle(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     wanted ? wanted : FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!out && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
-    }
+    FileHandle out = CreateBeside(path, wanted, temp);
     if (!out)
         return false;
     bool written = WriteAll(out.get(), bytes);
@@ -152,6 +158,31 @@ bool ReplaceWhole(const std::wstring& path, std::string_view bytes, bool exists,
     if (now != INVALID_FILE_ATTRIBUTES && (wanted & ~now))
         SetFileAttributesW(path.c_str(), now | wanted);
     return true;
+}
+
+// A file in a Unicode form is written by the profile functions, which keep its form, on a copy beside it: the
+// copy's new content, or none when they refuse.
+std::optional<std::string> WithUnicodeProfileValue(const std::wstring& path, std::string_view file,
+                                                   const std::wstring& section, const std::wstring& key,
+                                                   std::string_view value)
+{
+    std::wstring temp;
+    FileHandle copy = CreateBeside(path, 0, temp);
+    if (!copy)
+        return std::nullopt;
+    const bool copied = WriteAll(copy.get(), file);
+    copy.reset();
+    std::string bytes;
+    DWORD attributes = 0;
+    const std::wstring text = FromAnsi(value);
+    const bool written =
+        copied && WritePrivateProfileStringW(section.c_str(), key.c_str(), text.c_str(), temp.c_str());
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, temp.c_str());
+    const bool read = written && ReadWhole(temp, bytes, attributes) == ReadResult::Read;
+    DeleteFileW(temp.c_str());
+    if (!read)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -181,13 +212,16 @@ bool WriteProfileValueBytes(const std::wstring& path, const std::wstring& sectio
     // Refused as the profile functions refuse it, also where the file system underneath would allow it.
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
         return false;
-    // A file in a Unicode form is left to the profile functions, which keep its form.
-    if (IsUnicodeText(bytes))
-        return WritePrivateProfileStringW(section.c_str(), key.c_str(), FromAnsi(value).c_str(), path.c_str()) != 0;
-
-    const std::optional<std::string> out = WithProfileValue(bytes, ToAnsi(section), ToAnsi(key), value);
-    if (!out)
-        Raise(errPathFileAccess);
+    std::optional<std::string> out;
+    if (IsUnicodeText(bytes)) {
+        out = WithUnicodeProfileValue(path, bytes, section, key, value);
+        if (!out)
+            return false;
+    } else {
+        out = WithProfileValue(bytes, ToAnsi(section), ToAnsi(key), value);
+        if (!out)
+            Raise(errPathFileAccess);
+    }
     const bool written = ReplaceWhole(path, *out, exists, attributes);
     // The profile functions keep files they have read; this drops the copy of this one.
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());

@@ -279,6 +279,27 @@ TEST(ProfileFile, AWriteThatFailsAnywhereLeavesTheFileAsItWas)
     }
 }
 
+// A file in a Unicode form keeps it, and is replaced whole as well.
+TEST(ProfileFile, AFileInAUnicodeFormKeepsItsFormAndIsReplacedWhole)
+{
+    const std::wstring text = L"[InternetShortcut]\r\nURL=http://例え.jp/\r\nIconFile=old\r\n";
+    const std::string utf16 = "\xff\xfe" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    TempTree tree;
+    const std::wstring path = tree.WriteRaw(L"u\\a.url", utf16);
+    {
+        ImportPatch patch("MoveFileExW", reinterpret_cast<void*>(&MoveFails));
+        EXPECT_FALSE(platform::WriteProfileValue(path, kSection, L"IconFile", L"新.ico"));
+    }
+    EXPECT_EQ(ReadBytes(path), utf16);
+    EXPECT_EQ(Entries(tree.Path(L"u")), std::vector<std::wstring>{L"a.url"});
+
+    EXPECT_TRUE(platform::WriteProfileValue(path, kSection, L"IconFile", L"新.ico"));
+    EXPECT_EQ(ReadBytes(path).substr(0, 2), "\xff\xfe");
+    EXPECT_EQ(Read(path, L"IconFile"), L"新.ico");
+    EXPECT_EQ(Read(path, L"URL"), L"http://例え.jp/");
+    EXPECT_EQ(Entries(tree.Path(L"u")), std::vector<std::wstring>{L"a.url"});
+}
+
 // The new file takes the old one's place with its attributes, also under the "\\?\" form of a long path.
 TEST(ProfileFile, KeepsTheAttributesAndTakesTheLongPathForm)
 {
