@@ -304,7 +304,10 @@ TEST(ProfileFile, AFileInAUnicodeFormKeepsItsFormAndIsReplacedWhole)
 TEST(ProfileFile, KeepsTheAttributesAndTakesTheLongPathForm)
 {
     TempTree tree;
-    const std::wstring folder = tree.MakeFolder(std::wstring(80, L'長') + L"\\" + std::wstring(80, L'路'));
+    // Beyond MAX_PATH, in parts that a Linux file system still takes.
+    const std::wstring part(80, L'長');
+    const std::wstring folder = tree.MakeFolder(part + L"\\" + part + L"\\" + part);
+    ASSERT_GT(folder.size(), size_t{MAX_PATH});
     const std::wstring path = L"\\\\?\\" + folder + L"\\隠し.url";
     testsupport::WriteBytes(path, "[InternetShortcut]\r\nURL=http://a/\r\n");
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
