@@ -103,12 +103,12 @@ void CFavorites_::WriteKeys(const std::wstring& sShortcut, const std::wstring& s
     WriteKeyBytes(sShortcut, sFileKey, platform::ToAnsi(sFile), sIndexKey, platform::ToAnsi(sIndex));
 }
 
-void CFavorites_::WriteKeyBytes(const std::wstring& sShortcut, const std::wstring& sFileKey, std::string_view sFile,
-                                const std::wstring& sIndexKey, std::string_view sIndex)
+void CFavorites_::WriteKeyBytes(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::string& sFile,
+                                const std::wstring& sIndexKey, const std::string& sIndex)
 {
-    // A refused write would leave the tree showing an icon that the shortcut does not have.
-    if (!PutIconIniBytes(sShortcut, kSection, sFileKey, sFile) ||
-        !PutIconIniBytes(sShortcut, kSection, sIndexKey, sIndex))
+    // A refused write would leave the tree showing an icon that the shortcut does not have; the two keys go
+    // together, so that no shortcut holds one icon's file with another's number.
+    if (!PutIconIniBytes(sShortcut, kSection, {{sFileKey, sFile}, {sIndexKey, sIndex}}))
         platform::Raise(platform::errPermissionDenied);
 }
 

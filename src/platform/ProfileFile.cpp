@@ -162,22 +162,23 @@ bool ReplaceWhole(const std::wstring& path, std::string_view bytes, bool exists,
 
 // A file in a Unicode form is written by the profile functions, which keep its form, on a copy beside it: the
 // copy's new content, or none when they refuse.
-std::optional<std::string> WithUnicodeProfileValue(const std::wstring& path, std::string_view file,
-                                                   const std::wstring& section, const std::wstring& key,
-                                                   std::string_view value)
+std::optional<std::string> WithUnicodeProfileValues(const std::wstring& path, std::string_view file,
+                                                    const std::wstring& section,
+                                                    const std::vector<ProfileEntry>& entries)
 {
     std::wstring temp;
     FileHandle copy = CreateBeside(path, 0, temp);
     if (!copy)
         return std::nullopt;
-    const bool copied = WriteAll(copy.get(), file);
+    bool written = WriteAll(copy.get(), file);
     copy.reset();
+    for (const ProfileEntry& entry : entries) {
+        const std::wstring text = FromAnsi(entry.value);
+        written = written && WritePrivateProfileStringW(section.c_str(), entry.key.c_str(), text.c_str(), temp.c_str());
+    }
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, temp.c_str());
     std::string bytes;
     DWORD attributes = 0;
-    const std::wstring text = FromAnsi(value);
-    const bool written =
-        copied && WritePrivateProfileStringW(section.c_str(), key.c_str(), text.c_str(), temp.c_str());
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, temp.c_str());
     const bool read = written && ReadWhole(temp, bytes, attributes) == ReadResult::Read;
     DeleteFileW(temp.c_str());
     if (!read)
@@ -200,8 +201,8 @@ std::optional<std::string> WithProfileValue(std::string_view file, std::string_v
     return out;
 }
 
-bool WriteProfileValueBytes(const std::wstring& path, const std::wstring& section, const std::wstring& key,
-                            std::string_view value)
+bool WriteProfileValues(const std::wstring& path, const std::wstring& section,
+                        const std::vector<ProfileEntry>& entries)
 {
     std::string bytes;
     DWORD attributes = 0;
@@ -214,13 +215,16 @@ bool WriteProfileValueBytes(const std::wstring& path, const std::wstring& sectio
         return false;
     std::optional<std::string> out;
     if (IsUnicodeText(bytes)) {
-        out = WithUnicodeProfileValue(path, bytes, section, key, value);
+        out = WithUnicodeProfileValues(path, bytes, section, entries);
         if (!out)
             return false;
     } else {
-        out = WithProfileValue(bytes, ToAnsi(section), ToAnsi(key), value);
-        if (!out)
-            Raise(errPathFileAccess);
+        out = bytes;
+        for (const ProfileEntry& entry : entries) {
+            out = WithProfileValue(*out, ToAnsi(section), ToAnsi(entry.key), entry.value);
+            if (!out)
+                Raise(errPathFileAccess);
+        }
     }
     const bool written = ReplaceWhole(path, *out, exists, attributes);
     // The profile functions keep files they have read; this drops the copy of this one.
@@ -231,7 +235,7 @@ bool WriteProfileValueBytes(const std::wstring& path, const std::wstring& sectio
 bool WriteProfileValue(const std::wstring& path, const std::wstring& section, const std::wstring& key,
                        const std::wstring& value)
 {
-    return WriteProfileValueBytes(path, section, key, ToAnsi(value));
+    return WriteProfileValues(path, section, {{key, ToAnsi(value)}});
 }
 
 std::optional<std::string> ReadProfileValueBytes(const std::wstring& path, const std::wstring& section,

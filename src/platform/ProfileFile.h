@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -15,19 +16,25 @@ namespace platform {
 [[nodiscard]] std::optional<std::string> WithProfileValue(std::string_view file, std::string_view section,
                                                           std::string_view key, std::string_view value);
 
-// Writes the value into the file as WithProfileValue does, creating the file when it is missing: the new
-// content goes into a new file of the same folder, which then takes the file's place in one step with its
-// attributes, so that the file is either all old or all new. The profile functions' cache of the file is
-// dropped, so that their next read sees it. False when the file cannot be read whole or written (a missing
-// folder, no access, a read-only file, a full disk), leaving it as it was; error 75 when the reader would not
-// read the value written.
+// One key and the ANSI bytes of its value, which need not survive a trip through the code page.
+struct ProfileEntry {
+    std::wstring key;
+    std::string value;
+};
+
+// Writes the values of `section` into the file as WithProfileValue does, one after the other, creating the file
+// when it is missing: the new content goes into a new file of the same folder, which then takes the file's place
+// in one step with its attributes, so that the file holds either none of the values or all of them. The profile
+// functions' cache of the file is dropped, so that their next read sees it. False when the file cannot be read
+// whole or written (a missing folder, no access, a read-only file, a full disk), leaving it as it was; error 75
+// when the reader would not read a value written.
 // The Windows profile writer is not used since Wine's writes the whole file anew, dropping blank lines, final NULs
 // and the lack of a final line end.
+bool WriteProfileValues(const std::wstring& path, const std::wstring& section,
+                        const std::vector<ProfileEntry>& entries);
+// One value of wide text, in the ANSI code page.
 bool WriteProfileValue(const std::wstring& path, const std::wstring& section, const std::wstring& key,
                        const std::wstring& value);
-// The same with the value's own bytes, which need not survive a trip through the code page.
-bool WriteProfileValueBytes(const std::wstring& path, const std::wstring& section, const std::wstring& key,
-                            std::string_view value);
 
 // The bytes after "=" of the line that the reader reads for `key` of `section`, up to its line end, exactly as the
 // file holds them (no cut, no trim); none for a missing file, a key that is not there or one without "=".

@@ -351,7 +351,7 @@ TEST(ProfileFile, ReadsAndWritesAValuesOwnBytes)
         if (!c.bytes)
             continue;
         const std::wstring other = tree.WriteRaw(L"c" + std::to_wstring(n) + L".url", "[InternetShortcut]\r\n");
-        EXPECT_TRUE(platform::WriteProfileValueBytes(other, kSection, L"IconFile", *c.bytes));
+        EXPECT_TRUE(platform::WriteProfileValues(other, kSection, {{L"IconFile", *c.bytes}}));
         EXPECT_EQ(ShowBytes(ReadBytes(other)), ShowBytes("[InternetShortcut]\r\nIconFile=" + *c.bytes + "\r\n"));
     }
     EXPECT_EQ(platform::ReadProfileValueBytes(tree.Path(L"missing.url"), kSection, L"IconFile"), std::nullopt);
