@@ -28,7 +28,7 @@ std::string Spliced(std::string_view file, size_t at, size_t removed, std::strin
 
 // The content before the verification: the key's line, a line added to the section, or a section added.
 std::string Written(std::string_view file, const std::vector<ProfileLine>& lines, std::string_view section,
-    std::string_view key, std::string_view value)
+                    std::string_view key, std::string_view value)
 {
     const std::string entry = std::string(key) + "=" + std::string(value);
     const ProfilePlace place = FindProfileKey(lines, section, key);

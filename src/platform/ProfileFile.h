@@ -28,8 +28,8 @@ struct ProfileEntry {
 // functions' cache of the file is dropped, so that their next read sees it. False when the file cannot be read
 // whole or written (a missing folder, no access, a read-only file, a full disk), leaving it as it was; error 75
 // when the reader would not read a value written.
-// The Windows profile writer is not used since Wine's writes the whole file anew, dropping blank lines, final NULs
-// and the lack of a final line end.
+// The Windows profile writer writes only a file in a Unicode form (on the new file), since Wine's writes the whole
+// file anew, dropping blank lines, final NULs and the lack of a final line end.
 bool WriteProfileValues(const std::wstring& path, const std::wstring& section,
                         const std::vector<ProfileEntry>& entries);
 // One value of wide text, in the ANSI code page.

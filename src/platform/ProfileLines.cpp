@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -112,6 +113,14 @@ void Classify(const Chars& chars, size_t from, size_t to, ProfileLine& line)
 
 std::wstring Lowered(std::string_view name)
 {
+    // ASCII, which nearly every name is, needs no call of the system.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::wstring lower(name.begin(), name.end());
+        for (wchar_t& c : lower)
+            if (c >= L'A' && c <= L'Z')
+                c = static_cast<wchar_t>(c - L'A' + L'a');
+        return lower;
+    }
     std::wstring wide = FromAnsi(name);
     if (wide.empty())
         return wide;
