@@ -1,4 +1,4 @@
-// One INI value written where the profile reader reads it: the key's own line changes, or one line is added.
+// INI values written where the profile reader reads them: each key's own line changes, or one line is added.
 #include "platform/ProfileFile.h"
 
 #include "platform/Error.h"

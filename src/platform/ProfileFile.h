@@ -1,4 +1,4 @@
-// Writing one value of an INI file, every other byte of the file left as it stands, and reading one as its bytes.
+// Writing values of an INI file, every other byte of the file left as it stands, and reading one as its bytes.
 #pragma once
 
 #include <optional>

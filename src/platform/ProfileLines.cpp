@@ -80,6 +80,8 @@ private:
     std::vector<size_t> m_starts;
 };
 
+// The kind, name and value of the line whose characters are [from, to): a section where, its blanks dropped, it
+// opens with "[" and holds a "]" after it (the last one closes the name); else a key, its name up to the first "=".
 void Classify(const Chars& chars, size_t from, size_t to, ProfileLine& line)
 {
     while (from < to && chars.IsBlank(from))
@@ -126,7 +128,7 @@ std::wstring Lowered(std::string_view name)
         return wide;
     std::wstring lower(wide.size(), L'\0');
     const int n = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, wide.data(), static_cast<int>(wide.size()),
-        lower.data(), static_cast<int>(lower.size()), nullptr, nullptr, 0);
+                                lower.data(), static_cast<int>(lower.size()), nullptr, nullptr, 0);
     return n > 0 ? lower.substr(0, static_cast<size_t>(n)) : wide;
 }
 
