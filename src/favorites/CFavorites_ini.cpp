@@ -95,14 +95,21 @@ std::wstring CFavorites_::TrimData(const std::wstring& sValue, const std::wstrin
 bool CFavorites_::PutIconIni(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
                              const std::wstring& sStr)
 {
+    return PutIconIniBytes(sFileName, sSection, {{sKey, platform::ToAnsi(sStr)}});
+}
+
+bool CFavorites_::PutIconIniBytes(const std::wstring& sFileName, const std::wstring& sSection,
+                                  const std::vector<platform::ProfileEntry>& entries)
+{
     try {
         // A refused write (read-only file, missing folder) is an answer, not an error.
         if (!TakesWrites(sFileName))
             return false;
-        // Only the key's own line changes: a shortcut keeps every other byte as the browser wrote it.
-        return platform::WriteProfileValue(sFileName, sSection, sKey, sStr);
+        // Only the keys' own lines change: a shortcut keeps every other byte as the browser wrote it.
+        return platform::WriteProfileValues(sFileName, sSection, entries);
     } catch (...) {
-        diagnostics::ReportError(L"CFavorites_ - PutIconIni", platform::CurrentError().description);
+        // A shortcut whose lines the reader would take otherwise than the writer is left as it is.
+        diagnostics::ReportError(L"CFavorites_ - PutIconIni", sFileName);
         return false;
     }
 }

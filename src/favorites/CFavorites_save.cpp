@@ -9,6 +9,7 @@
 #include "platform/Handle.h"
 #include "platform/Int16.h"
 #include "platform/PictureLoader.h"
+#include "platform/ProfileFile.h"
 #include "platform/Text.h"
 
 #include <windows.h>
@@ -123,8 +124,11 @@ void CFavorites_::KeepOriginalIcon(const std::wstring& sShortcut)
     // Once kept, the icon stays, also an empty one: the shortcut then had no icon of its own.
     if (ReadKeptIcon(sShortcut))
         return;
-    WriteKeys(sShortcut, L"OriginalIcon", ReadIconIni(sShortcut, kSection, L"IconFile", L"", L"False"),
-              L"OriginalIndex", ReadIconIni(sShortcut, kSection, L"IconIndex", L"", L"False"));
+    // The values' own bytes, uncut and untrimmed, so that a restore gives back the very lines.
+    const auto raw = [&](const wchar_t* key) {
+        return platform::ReadProfileValueBytes(sShortcut, kSection, key).value_or("");
+    };
+    WriteKeyBytes(sShortcut, L"OriginalIcon", raw(L"IconFile"), L"OriginalIndex", raw(L"IconIndex"));
 }
 
 void CFavorites_::WriteKeys(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::wstring& sFile,
@@ -132,8 +136,15 @@ void CFavorites_::WriteKeys(const std::wstring& sShortcut, const std::wstring& s
 {
     // Noted before the write: a file that the shortcut may name is never pruned, and one noted in vain only stays.
     NoteNamedIcon(sFile);
-    // A refused write would leave the tree showing an icon that the shortcut does not have.
-    if (!PutIconIni(sShortcut, kSection, sFileKey, sFile) || !PutIconIni(sShortcut, kSection, sIndexKey, sIndex))
+    WriteKeyBytes(sShortcut, sFileKey, platform::ToAnsi(sFile), sIndexKey, platform::ToAnsi(sIndex));
+}
+
+void CFavorites_::WriteKeyBytes(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::string& sFile,
+                                const std::wstring& sIndexKey, const std::string& sIndex)
+{
+    // A refused write would leave the tree showing an icon that the shortcut does not have; the two keys go
+    // together, so that no shortcut holds one icon's file with another's number.
+    if (!PutIconIniBytes(sShortcut, kSection, {{sFileKey, sFile}, {sIndexKey, sIndex}}))
         platform::Raise(platform::errPermissionDenied);
 }
 
@@ -304,7 +315,12 @@ bool CFavorites_::RestoreIcon(FavoriteData& tFav)
 
         // The address itself goes back, not the fetched copy.
         try {
-            WriteKeys(shortcut, L"IconFile", keptFile, L"IconIndex", keptNumber);
+            // The kept bytes go back, not the values as read.
+            const auto keptBytes = [&](const wchar_t* key, const std::wstring& read) {
+                return platform::ReadProfileValueBytes(shortcut, kSection, key).value_or(platform::ToAnsi(read));
+            };
+            WriteKeyBytes(shortcut, L"IconFile", keptBytes(L"OriginalIcon", keptFile), L"IconIndex",
+                          keptBytes(L"OriginalIndex", keptNumber));
         } catch (...) {
             // The tree goes on showing the icon that the shortcut still has.
             tFav = before;

@@ -1,180 +1,268 @@
-// One INI value written in place: the key's own line changes, or one line is added, and nothing else.
+// INI values written where the profile reader reads them: each key's own line changes, or one line is added.
 #include "platform/ProfileFile.h"
 
+#include "platform/Error.h"
 #include "platform/Handle.h"
+#include "platform/ProfileLines.h"
 #include "platform/Text.h"
 
 #include <windows.h>
 
-#include <optional>
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
-struct Line {
-    size_t start;   // offset of its first byte
-    size_t content; // bytes before its line end
-    size_t size;    // bytes with its line end
-};
+using Kind = ProfileLine::Kind;
 
-std::vector<Line> SplitLines(std::string_view file)
+std::string Spliced(std::string_view file, size_t at, size_t removed, std::string_view inserted)
 {
-    std::vector<Line> lines;
-    for (size_t at = 0; at < file.size();) {
-        const size_t lf = file.find('\n', at);
-        const size_t end = lf == std::string_view::npos ? file.size() : lf + 1;
-        size_t content = end - at;
-        if (lf != std::string_view::npos) {
-            --content;
-            if (content > 0 && file[at + content - 1] == '\r')
-                --content;
-        }
-        lines.push_back(Line{at, content, end - at});
-        at = end;
+    std::string out(file.substr(0, at));
+    out += inserted;
+    out += file.substr(at + removed);
+    return out;
+}
+
+// The content before the verification: the key's line, a line added to the section, or a section added.
+std::string Written(std::string_view file, const std::vector<ProfileLine>& lines, std::string_view section,
+                    std::string_view key, std::string_view value)
+{
+    const std::string entry = std::string(key) + "=" + std::string(value);
+    const ProfilePlace place = FindProfileKey(lines, section, key);
+    if (!place.section) {
+        // A new section at the end, before the NULs that may end the file.
+        size_t end = file.size();
+        while (end > 0 && (file[end - 1] == '\0' || file[end - 1] == '\x1a'))
+            --end;
+        std::string tail;
+        if (end > 0 && file[end - 1] != '\n' && file[end - 1] != '\r')
+            tail = "\r\n";
+        tail.append("[").append(section).append("]\r\n").append(entry).append("\r\n");
+        return Spliced(file, end, 0, tail);
     }
-    return lines;
+    if (place.key) {
+        const ProfileLine& line = lines[*place.key];
+        return Spliced(file, line.start, line.content, entry);
+    }
+
+    size_t last = *place.section; // the section's last line that holds something
+    for (size_t i = last + 1; i < lines.size() && lines[i].kind != Kind::Section; ++i)
+        if (lines[i].kind != Kind::Blank)
+            last = i;
+    const ProfileLine& after = lines[last];
+    const std::string_view lineEnd = file.substr(after.start + after.content, after.size - after.content);
+    if (lineEnd.empty() && last > *place.section) {
+        // The file's last line has no line end: the new line goes before it, so that it keeps its bytes.
+        return Spliced(file, after.start, 0, entry + "\r\n");
+    }
+    std::string inserted = lineEnd.empty() ? "\r\n" : "";
+    inserted += entry;
+    inserted += lineEnd.empty() ? std::string_view("\r\n") : lineEnd;
+    return Spliced(file, after.start + after.size, 0, inserted);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\0' || c == '\x1a'; }
+enum class ReadResult { Read, Missing, Failed };
 
-std::string_view Trimmed(std::string_view text)
+// The whole file, or nothing: a read that fails or ends before the file's size is a failure.
+ReadResult ReadWhole(const std::wstring& path, std::string& bytes, DWORD& attributes)
 {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    FileHandle in(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? ReadResult::Missing : ReadResult::Failed;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(in.get(), &info) || info.nFileSizeHigh != 0 ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ReadResult::Failed;
+    attributes = info.dwFileAttributes;
+    bytes.assign(info.nFileSizeLow, '\0');
+    for (size_t have = 0; have < bytes.size();) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - have, 1 << 16));
+        if (!ReadFile(in.get(), bytes.data() + have, want, &got, nullptr) || got == 0)
+            return ReadResult::Failed;
+        have += got;
+    }
+    // A file that grew meanwhile was not read whole either.
+    char more = 0;
+    DWORD got = 0;
+    if (!ReadFile(in.get(), &more, 1, &got, nullptr) || got != 0)
+        return ReadResult::Failed;
+    return ReadResult::Read;
 }
 
-bool SameName(std::string_view a, std::string_view b)
+bool IsUnicodeText(std::string_view bytes)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
+    return bytes.starts_with("\xff\xfe") || bytes.starts_with("\xfe\xff") || bytes.starts_with("\xef\xbb\xbf");
+}
+
+// A file of the folder that no one else has, whose name no reading takes for a shortcut.
+std::wstring TempNameBeside(const std::wstring& path, unsigned n)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+    return folder + L"~yurapento-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n) + L".tmp";
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        DWORD wrote = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 16));
+        if (!WriteFile(file, bytes.data() + done, want, &wrote, nullptr) || wrote == 0)
             return false;
+        done += wrote;
     }
+    return FlushFileBuffers(file) != 0;
+}
+
+// A new file beside the file, under a name of its own, with the attributes given; `temp` takes its name.
+FileHandle CreateBeside(const std::wstring& path, DWORD attributes, std::wstring& temp)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int tries = 0; tries < 100; ++tries) {
+        temp = TempNameBeside(path, counter++);
+        FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS))
+            return file;
+    }
+    return FileHandle();
+}
+
+// The new content written and flushed beside the file, then moved over it in one step; on any failure the file
+// stays as it was and the new one goes.
+bool ReplaceWhole(const std::wstring& path, std::string_view bytes, bool exists, DWORD attributes)
+{
+    // The attributes that the new file must carry over; the archive one comes with any new file.
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD wanted = exists ? attributes & kept : 0;
+    std::wstring temp;
+    FileHandle out = CreateBeside(path, wanted, temp);
+    if (!out)
+        return false;
+    bool written = WriteAll(out.get(), bytes);
+    out.reset();
+    // A file that appeared meanwhile under a new shortcut's name is someone else's: it is not replaced.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
+    written = written && MoveFileExW(temp.c_str(), path.c_str(), flags);
+    if (!written) {
+        DeleteFileW(temp.c_str());
+        return false;
+    }
+    // Set again where the file system did not take them from the new file's creation.
+    const DWORD now = GetFileAttributesW(path.c_str());
+    if (now != INVALID_FILE_ATTRIBUTES && (wanted & ~now))
+        SetFileAttributesW(path.c_str(), now | wanted);
     return true;
 }
 
-// The section a line opens, or none for any other line.
-std::optional<std::string_view> SectionOf(std::string_view text)
+// A file in a Unicode form is written by the profile functions, which keep its form, on a copy beside it: the
+// copy's new content, or none when they refuse.
+std::optional<std::string> WithUnicodeProfileValues(const std::wstring& path, std::string_view file,
+                                                    const std::wstring& section,
+                                                    const std::vector<ProfileEntry>& entries)
 {
-    text = Trimmed(text);
-    const size_t close = text.rfind(']');
-    if (text.empty() || text.front() != '[' || close == std::string_view::npos)
+    std::wstring temp;
+    FileHandle copy = CreateBeside(path, 0, temp);
+    if (!copy)
         return std::nullopt;
-    return Trimmed(text.substr(1, close - 1));
-}
-
-std::optional<std::string_view> KeyOf(std::string_view text)
-{
-    const size_t eq = text.find('=');
-    if (eq == std::string_view::npos)
+    bool written = WriteAll(copy.get(), file);
+    copy.reset();
+    for (const ProfileEntry& entry : entries) {
+        const std::wstring text = FromAnsi(entry.value);
+        written = written && WritePrivateProfileStringW(section.c_str(), entry.key.c_str(), text.c_str(), temp.c_str());
+    }
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, temp.c_str());
+    std::string bytes;
+    DWORD attributes = 0;
+    const bool read = written && ReadWhole(temp, bytes, attributes) == ReadResult::Read;
+    DeleteFileW(temp.c_str());
+    if (!read)
         return std::nullopt;
-    return Trimmed(text.substr(0, eq));
+    return bytes;
 }
 
 } // namespace
 
-std::string WithProfileValue(std::string_view file, std::string_view section, std::string_view key,
-                             std::string_view value)
+std::optional<std::string> WithProfileValue(std::string_view file, std::string_view section, std::string_view key,
+                                            std::string_view value)
 {
-    const std::string entry = std::string(key) + "=" + std::string(value);
-    const std::vector<Line> lines = SplitLines(file);
-    auto text = [&](const Line& l) { return file.substr(l.start, l.content); };
-    auto lineEnd = [&](const Line& l) { return file.substr(l.start + l.content, l.size - l.content); };
-
-    size_t s = 0;
-    while (s < lines.size() && !(SectionOf(text(lines[s])) && SameName(*SectionOf(text(lines[s])), section)))
-        ++s;
-    if (s == lines.size()) {
-        // A new section at the end, before the NULs that may end the file, so that it is read.
-        size_t end = file.size();
-        while (end > 0 && (file[end - 1] == '\0' || file[end - 1] == '\x1a'))
-            --end;
-        std::string out(file.substr(0, end));
-        if (!out.empty() && out.back() != '\n')
-            out += "\r\n";
-        out.append("[").append(section).append("]\r\n").append(entry).append("\r\n");
-        out += file.substr(end);
-        return out;
-    }
-
-    size_t last = s; // the section's last line that holds something
-    for (size_t i = s + 1; i < lines.size() && !SectionOf(text(lines[i])); ++i) {
-        const auto k = KeyOf(text(lines[i]));
-        if (k && SameName(*k, key)) {
-            std::string out(file.substr(0, lines[i].start));
-            out += entry;
-            out += file.substr(lines[i].start + lines[i].content);
-            return out;
-        }
-        if (!Trimmed(text(lines[i])).empty())
-            last = i;
-    }
-
-    const Line& after = lines[last];
-    if (lineEnd(after).empty() && last > s) {
-        // The file's last line has no line end: the new line goes before it, so that it keeps its bytes.
-        std::string out(file.substr(0, after.start));
-        out += entry + "\r\n";
-        out += file.substr(after.start);
-        return out;
-    }
-    const size_t at = after.start + after.size;
-    std::string out(file.substr(0, at));
-    if (lineEnd(after).empty())
-        out += "\r\n";
-    out += entry;
-    out += lineEnd(after).empty() || lineEnd(after) == "\r\n" ? std::string_view("\r\n") : lineEnd(after);
-    out += file.substr(at);
+    const std::vector<ProfileLine> lines = ProfileLines(file);
+    std::string out = Written(file, lines, section, key, value);
+    // The reader must then read every key as before but this one, and this one as the value written.
+    ProfileAnswers expected = ProfileAnswersOf(lines);
+    expected[ProfileAnswerKey(section, key)] = std::string(ProfileValueRead(value));
+    if (ProfileAnswersOf(ProfileLines(out)) != expected)
+        return std::nullopt;
     return out;
+}
+
+bool WriteProfileValues(const std::wstring& path, const std::wstring& section,
+                        const std::vector<ProfileEntry>& entries)
+{
+    std::string bytes;
+    DWORD attributes = 0;
+    const ReadResult read = ReadWhole(path, bytes, attributes);
+    if (read == ReadResult::Failed)
+        return false;
+    const bool exists = read == ReadResult::Read;
+    // Refused as the profile functions refuse it, also where the file system underneath would allow it.
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    std::optional<std::string> out;
+    if (IsUnicodeText(bytes)) {
+        out = WithUnicodeProfileValues(path, bytes, section, entries);
+        if (!out)
+            return false;
+    } else {
+        out = bytes;
+        for (const ProfileEntry& entry : entries) {
+            out = WithProfileValue(*out, ToAnsi(section), ToAnsi(entry.key), entry.value);
+            if (!out)
+                Raise(errPathFileAccess);
+        }
+    }
+    const bool written = ReplaceWhole(path, *out, exists, attributes);
+    // The profile functions keep files they have read; this drops the copy of this one.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
+    return written;
 }
 
 bool WriteProfileValue(const std::wstring& path, const std::wstring& section, const std::wstring& key,
                        const std::wstring& value)
 {
-    std::string bytes;
-    bool exists = false;
-    {
-        FileHandle in(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (in) {
-            exists = true;
-            char chunk[4096];
-            DWORD got = 0;
-            while (ReadFile(in.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
-                bytes.append(chunk, got);
-        } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-            return false;
-        }
-    }
-    // A file in a Unicode form is left to the profile functions, which keep its form.
-    if (bytes.rfind("\xff\xfe", 0) == 0 || bytes.rfind("\xfe\xff", 0) == 0 || bytes.rfind("\xef\xbb\xbf", 0) == 0)
-        return WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path.c_str()) != 0;
+    return WriteProfileValues(path, section, {{key, ToAnsi(value)}});
+}
 
-    const std::string out = WithProfileValue(bytes, ToAnsi(section), ToAnsi(key), ToAnsi(value));
-    bool written = false;
-    {
-        FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    exists ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            return false;
-        DWORD done = 0;
-        written = WriteFile(file.get(), out.data(), static_cast<DWORD>(out.size()), &done, nullptr) &&
-                  done == out.size() && SetEndOfFile(file.get());
+std::optional<std::string> ReadProfileValueBytes(const std::wstring& path, const std::wstring& section,
+                                                 const std::wstring& key)
+{
+    std::string bytes;
+    DWORD attributes = 0;
+    const ReadResult read = ReadWhole(path, bytes, attributes);
+    if (read == ReadResult::Missing)
+        return std::nullopt;
+    if (read == ReadResult::Failed)
+        Raise(errPathFileAccess);
+    if (IsUnicodeText(bytes)) {
+        // Its lines are not ANSI bytes: the value as the profile functions read it, in the code page.
+        std::wstring value(32768, L'\0');
+        const DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), L"\n", value.data(),
+                                                 static_cast<DWORD>(value.size()), path.c_str());
+        value.resize(n);
+        if (value == L"\n")
+            return std::nullopt;
+        return ToAnsi(value);
     }
-    // The profile functions keep files they have read; this drops the copy of this one.
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
-    return written;
+    const std::vector<ProfileLine> lines = ProfileLines(bytes);
+    const ProfilePlace place = FindProfileKey(lines, ToAnsi(section), ToAnsi(key));
+    if (!place.key || !lines[*place.key].hasValue)
+        return std::nullopt;
+    return std::string(lines[*place.key].rawValue);
 }
 
 } // namespace platform

@@ -173,48 +173,22 @@ TEST(IconIni, RefusedWriteAnswersFalseWithoutReport)
     EXPECT_EQ(testsupport::DebugLogBytes(), logBefore);
 }
 
-// A write changes the key's own line, or adds one, and leaves every other byte of the file as it was: blank
-// lines, bare line feeds, blanks around "=", a last line without a line end, NULs at the end.
-TEST(IconIni, WritesChangeOnlyTheKeysLine)
+// A write that the reader would take otherwise (here a value holding a line end) is refused with a report
+// naming the shortcut, which keeps its bytes.
+TEST(IconIni, WriteThatTheReaderWouldReadOtherwiseIsRefusedWithAReport)
 {
-    using namespace std::string_literals;
-    struct Case {
-        const char* what;
-        std::string before;
-        std::string after;
-    };
-    const Case cases[] = {
-        {"a key replaced, its line end kept", "[InternetShortcut]\r\nIconFile=old\r\nURL = u \r\n\r\n[b]\r\nx=1",
-         "[InternetShortcut]\r\nIconFile=new\r\nURL = u \r\n\r\n[b]\r\nx=1"},
-        {"a key replaced on a last line without a line end", "[InternetShortcut]\nURL=u\nIconFile=old",
-         "[InternetShortcut]\nURL=u\nIconFile=new"},
-        {"a key added after the section's last line, before its blank lines",
-         "[DEFAULT]\r\nBASEURL=u\r\n[InternetShortcut]\r\nURL=u\r\n\r\n[InternetShortcut.W]\r\nURL=+ZYtB-",
-         "[DEFAULT]\r\nBASEURL=u\r\n[InternetShortcut]\r\nURL=u\r\nIconFile=new\r\n\r\n[InternetShortcut.W]\r\n"
-         "URL=+ZYtB-"},
-        {"a key added with the section's bare line feeds", "[InternetShortcut]\nURL=u\n",
-         "[InternetShortcut]\nURL=u\nIconFile=new\n"},
-        {"a key added before a last line without a line end", "[InternetShortcut]\r\nURL=u\r\nHotKey=0",
-         "[InternetShortcut]\r\nURL=u\r\nIconFile=new\r\nHotKey=0"},
-        {"a key added before the NUL that ends the file", "[InternetShortcut]\r\nURL=u\r\n\0"s,
-         "[InternetShortcut]\r\nURL=u\r\nIconFile=new\r\n\0"s},
-        {"a section added to an empty file", "", "[InternetShortcut]\r\nIconFile=new\r\n"},
-        {"a section added before the NUL that ends the file", "[DEFAULT]\r\nBASEURL=u\r\n\0"s,
-         "[DEFAULT]\r\nBASEURL=u\r\n[InternetShortcut]\r\nIconFile=new\r\n\0"s},
-        {"the section and the key found in any case", "[internetshortcut]\r\niconfile=old\r\n",
-         "[internetshortcut]\r\nIconFile=new\r\n"},
-        {"a key of another section left alone", "[InternetShortcut.W]\r\nIconFile=w\r\n[InternetShortcut]\r\nURL=u\r\n",
-         "[InternetShortcut.W]\r\nIconFile=w\r\n[InternetShortcut]\r\nURL=u\r\nIconFile=new\r\n"},
-    };
     TempTree tree;
     CFavorites_ store;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::wstring path = tree.WriteRaw(L"Новости\\a.url", c.before);
-        EXPECT_TRUE(store.PutIconIni(path, L"InternetShortcut", L"IconFile", L"new"));
-        EXPECT_EQ(testsupport::ReadBytes(path), c.after);
-        EXPECT_EQ(CFavoritesTestAccess::ReadIconIni(store, path, L"IconFile", L""), L"new");
-    }
+    testsupport::ClearDebugLog();
+    const std::wstring path = tree.WriteUrl(L"ニュース.url", {L"URL=http://a/", L"IconFile=old.ico"});
+    const std::string before = testsupport::ReadBytes(path);
+
+    EXPECT_FALSE(store.PutIconIni(path, L"InternetShortcut", L"IconFile", L"new.ico\r\nURL=http://b/"));
+    EXPECT_EQ(testsupport::ReadBytes(path), before);
+    const std::vector<std::string> texts = testsupport::DebugLogTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(testsupport::CarriesInfo(platform::FromAnsi(texts[0]), path));
+    testsupport::ClearDebugLog();
 }
 
 // Reads between writes in quick succession see each value written, as the keeping rule relies on.

@@ -7,6 +7,7 @@
 #include "support/FavoritesRedirect.h"
 #include "support/HttpServer.h"
 #include "support/IconFile.h"
+#include "support/ShortcutLines.h"
 #include "support/StoreAccess.h"
 #include "support/TempTree.h"
 
@@ -25,6 +26,7 @@ using favorites::FavoriteData;
 using testsupport::HttpServer;
 using testsupport::CarriesInfo;
 using testsupport::ReadBytes;
+using testsupport::ShowBytes;
 using testsupport::TempTree;
 
 namespace {
@@ -248,9 +250,50 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"kept already", {L"OriginalIcon=C:\\kept.ico", L"OriginalIndex=7", L"IconFile=C:\\a.ico"},
                  L"C:\\kept.ico", L"7"},
         KeepCase{"no icon keys at all", {}, L"", L""},
-        KeepCase{"remark and tab cut", {L"IconFile=C:\\a.ico ;remark", L"IconIndex= 4\tremark"}, L"C:\\a.ico", L"4"},
+        KeepCase{"remark and tab kept", {L"IconFile=C:\\a.ico ;remark", L"IconIndex= 4\tremark"},
+                 L"C:\\a.ico ;remark", L" 4\tremark"},
         KeepCase{"IconFile itself -1", {L"IconFile=-1", L"IconIndex=3"}, L"-1", L"3"}),
     [](const auto& info) { return CaseName(info.param.name); });
+
+// A save keeps "IconFile" and "IconIndex" as the very bytes of their values, and a restore writes those bytes
+// back: the restored lines are the lines before the first change.
+TEST_F(SaveRestore, KeptIconKeysComeBackByteForByte)
+{
+    struct Case {
+        const char* what;
+        std::string iconFile;
+        std::string iconIndex;
+    };
+    const std::string address = HttpServer::ClosedPortUrl("/favicon.ico");
+    std::string longAddress = HttpServer::ClosedPortUrl("/");
+    longAddress += std::string(300 - longAddress.size() - 4, 'a') + ".ico";
+    const std::string cp1251 = HttpServer::ClosedPortUrl("/\xef\xf0\xe8\xec\xe5\xf0.ico"); // "пример"
+    ASSERT_NE(platform::ToAnsi(platform::FromAnsi(cp1251)), cp1251);
+    const Case cases[] = {
+        {"a 300-byte web address", longAddress, "1"},
+        {"a remark and a tab inside the values", address + ";jsessionid=0A1B\tx", "2;r\t3"},
+        {"blanks around the values", " \t" + address + " \t ", " 4 "},
+        {"bytes of code page 1251", cp1251, "5"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FavoriteData tFav = Record(store.Shell32DLL());
+        tFav.sFavoriteName = kName + std::to_wstring(n++);
+        tFav.iIconIndex = 35;
+        const std::string before = "[InternetShortcut]\r\nURL=http://127.0.0.1/\r\nIconFile=" + c.iconFile +
+                                   "\r\nIconIndex=" + c.iconIndex + "\r\nHotKey=0\r\n";
+        const std::wstring shortcut = tree.WriteRaw(L"Favorites\\日本\\" + tFav.sFavoriteName + L".url", before);
+        const std::string kept = "OriginalIcon=" + c.iconFile + "\r\nOriginalIndex=" + c.iconIndex + "\r\n";
+
+        ASSERT_TRUE(store.SaveIconDLL(favorites, tFav));
+        const std::string saved = "[InternetShortcut]\r\nURL=http://127.0.0.1/\r\nIconFile=" +
+                                  platform::ToAnsi(store.Shell32DLL()) + "\r\nIconIndex=35\r\nHotKey=0\r\n";
+        EXPECT_EQ(ShowBytes(ReadBytes(shortcut)), ShowBytes(saved + kept));
+        EXPECT_TRUE(store.RestoreIcon(tFav));
+        EXPECT_EQ(ShowBytes(ReadBytes(shortcut)), ShowBytes(before + kept));
+    }
+}
 
 TEST_F(SaveRestore, SaveIconDllPointsAtTheLibraryAndMakesNoFile)
 {
