@@ -85,6 +85,8 @@ private:
     // GetPicFromURL does; `pDestination`, when given, receives the path it is fetched to before the fetch.
     std::wstring FetchOwnIcon(const std::wstring& sURL, const std::wstring& sFileName, const std::wstring& sShortcut,
                               std::wstring* pDestination = nullptr);
+    // Counts the file fetched under `sFileName` as this run's own, belonging to the shortcut `sShortcut`.
+    void NoteFetched(const std::wstring& sFileName, const std::wstring& sShortcut);
     bool CheckFileExist(const std::wstring& sFolderPath, const std::wstring& sFileName);
     // Copies "IconFile" and "IconIndex" into "OriginalIcon" and "OriginalIndex" while nothing is kept; 70 when
     // the shortcut refuses the writes.

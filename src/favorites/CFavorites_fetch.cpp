@@ -117,8 +117,13 @@ std::wstring CFavorites_::FetchOwnIcon(const std::wstring& sURL, const std::wstr
         *pDestination = FetchedPath(name);
     std::wstring fetched = GetPicFromURL(sURL, name);
     if (!fetched.empty())
-        m_fetchedNames[platform::UpperFileName(name)] = platform::UpperFileName(sShortcut);
+        NoteFetched(name, sShortcut);
     return fetched;
+}
+
+void CFavorites_::NoteFetched(const std::wstring& sFileName, const std::wstring& sShortcut)
+{
+    m_fetchedNames[platform::UpperFileName(sFileName)] = platform::UpperFileName(sShortcut);
 }
 
 platform::PicturePtr CFavorites_::GetIconPicture(const std::wstring& sPath, const std::wstring& sFileName)

@@ -69,6 +69,9 @@ bool IsSameFile(const std::wstring& a, const std::wstring& b)
 // Copies the icon file over the destination; copying a file onto itself would empty it, so that is left out.
 void CopyIconFile(const std::wstring& source, const std::wstring& destination)
 {
+    // Only a picture replaces a saved copy: a page fetched in an icon's place (a portal's, an error page) is
+    // refused with 481, and the copy and the shortcut stay as they were.
+    (void)platform::LoadPicture(source, platform::vbLPColor);
     // A destination not there yet (the first save of a favorite) is neither the source nor read-only.
     const DWORD attributes = GetFileAttributesW(destination.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {

@@ -84,6 +84,15 @@ TEST(Download, GivesUpOnADeadSiteInTimeAndLetsGoOfItsConnection)
     }
 }
 
+TEST(Download, GivesUpOnAConnectionThatNeverOpens)
+{
+    testsupport::DeafListener deaf;
+    const auto start = Clock::now();
+    const platform::DownloadResult result = platform::Download(deaf.WideUrl("/a.ico"), kTime, kMaxBytes);
+    EXPECT_EQ(result.outcome, DownloadOutcome::TimedOut);
+    EXPECT_LT(Clock::now() - start, kTime + 1000ms);
+}
+
 TEST(Download, GivesAWholeAnswerAndFailsWithoutOne)
 {
     HttpServer server;

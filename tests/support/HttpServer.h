@@ -117,6 +117,12 @@ public:
         return std::wstring(url.begin(), url.end());
     }
     [[nodiscard]] int Requests() const { return m_requests; }
+    // When each request had been read, in their order.
+    [[nodiscard]] std::vector<std::chrono::steady_clock::time_point> RequestTimes() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requestTimes;
+    }
 
     // An address on 127.0.0.1 where nothing listens: a free port, given back at once.
     [[nodiscard]] static std::string ClosedPortUrl(const std::string& path)
@@ -171,6 +177,10 @@ private:
             request.append(chunk, static_cast<size_t>(got));
         }
         ++m_requests;
+        {
+            std::lock_guard lock(m_mutex);
+            m_requestTimes.push_back(std::chrono::steady_clock::now());
+        }
         for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_delayMs.load());
              !m_stop && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -285,8 +295,50 @@ private:
     std::map<std::string, Route> m_routes;
     std::map<std::string, Dead> m_dead;
     std::vector<Held> m_held;
+    std::vector<std::chrono::steady_clock::time_point> m_requestTimes;
     std::function<void(const std::string&)> m_onRequest;
     std::thread m_thread;
+};
+
+// An address on 127.0.0.1 whose connections never open: a listener with no room in its queue, filled by one
+// connection of its own and never accepting it, so that the system answers no further connection at all.
+class DeafListener {
+public:
+    DeafListener()
+    {
+        WSADATA wsa{};
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof(address);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(m_listener, 0);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_filler = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+    ~DeafListener()
+    {
+        closesocket(m_filler);
+        closesocket(m_listener);
+        WSACleanup();
+    }
+    DeafListener(const DeafListener&) = delete;
+    DeafListener& operator=(const DeafListener&) = delete;
+
+    [[nodiscard]] std::wstring WideUrl(const std::string& path) const
+    {
+        const std::string url = "http://127.0.0.1:" + std::to_string(m_port) + path;
+        return std::wstring(url.begin(), url.end());
+    }
+
+private:
+    SOCKET m_listener = INVALID_SOCKET;
+    SOCKET m_filler = INVALID_SOCKET;
+    unsigned short m_port = 0;
 };
 
 } // namespace testsupport
