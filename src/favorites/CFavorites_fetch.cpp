@@ -163,7 +163,6 @@ platform::PicturePtr CFavorites_::GetIconPicture(const std::wstring& sPath, cons
 std::wstring CFavorites_::GetPicFromURL(const std::wstring& sURL, const std::wstring& sFileName)
 {
     std::wstring staged;
-    bool noPicture = false;
     try {
         // A site that let a fetch run out of time is not asked again: each of its favorites would wait as long.
         const std::wstring site = SiteOf(sURL);
@@ -181,8 +180,7 @@ std::wstring CFavorites_::GetPicFromURL(const std::wstring& sURL, const std::wst
         // replaces an icon fetched before it.
         const std::wstring destination = FetchedPath(sFileName);
         staged = WriteNewFile(destination, answer.bytes);
-        noPicture = !HoldsPicture(staged);
-        if (!noPicture) {
+        if (HoldsPicture(staged)) {
             // Only a file of this run's own fetches is replaced.
             const bool own = m_fetchedNames.contains(platform::UpperFileName(sFileName));
             if (!MoveFileExW(staged.c_str(), destination.c_str(), own ? MOVEFILE_REPLACE_EXISTING : 0))
@@ -196,6 +194,7 @@ std::wstring CFavorites_::GetPicFromURL(const std::wstring& sURL, const std::wst
         diagnostics::ReportError(L"CFavorites_ - GetPicFromURL", sURL);
         return L"";
     }
+    // Outside the handler: the caller reports an answer that is no picture as its own failure.
     platform::Raise(platform::errInvalidPicture);
 }
 

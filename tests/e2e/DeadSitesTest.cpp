@@ -77,6 +77,7 @@ protected:
     {
         tree.WriteUrl(L"Favorites\\" + name, {L"URL=http://127.0.0.1/", L"IconFile=" + icon, L"IconIndex=0"});
     }
+    void SetUp() override { testsupport::RemoveFilesOf((ProgramFolder() / L"Temp").wstring()); }
     void TearDown() override
     {
         std::error_code ec;

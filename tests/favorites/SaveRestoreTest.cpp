@@ -57,6 +57,7 @@ protected:
     void SetUp() override
     {
         testsupport::ClearDebugLog();
+        testsupport::RemoveFilesOf(CFavorites_::TempFolderPath());
         tree.MakeFolder(L"Favorites\\日本");
         tree.MakeFolder(L"SavedIEIcon\\日本");
     }
