@@ -99,9 +99,11 @@ public:
     STDMETHODIMP OnProgress(ULONG progress, ULONG progressMax, ULONG, LPCWSTR) override
     {
         // An announced length beyond the bound is refused before its body comes.
-        if (progress > m_maxBytes || progressMax > m_maxBytes)
-            m_tooLarge = true;
-        return m_tooLarge ? E_ABORT : S_OK;
+        if (m_tooLarge || (progress <= m_maxBytes && progressMax <= m_maxBytes))
+            return m_tooLarge ? E_ABORT : S_OK;
+        m_tooLarge = true;
+        Abort();
+        return E_ABORT;
     }
     STDMETHODIMP OnStopBinding(HRESULT result, LPCWSTR) override
     {
@@ -134,7 +136,7 @@ public:
             const HRESULT read = medium->pstm->Read(chunk, sizeof(chunk), &got);
             m_bytes.append(chunk, got);
             if (m_bytes.size() > m_maxBytes) {
-                // Aborted from inside the data's own notification, Wine's binding also closes the connection.
+                // Aborted from inside a notification of the binding, Wine's binding also closes the connection.
                 m_tooLarge = true;
                 Abort();
                 return E_ABORT;
