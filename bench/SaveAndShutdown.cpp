@@ -6,6 +6,7 @@
 #include "dialogs/frmMessage.h"
 #include "platform/App.h"
 #include "support/Pump.h"
+#include "support/StoreAccess.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -79,6 +80,8 @@ void UseFetchedIcons(frmMain& f, const std::vector<FetchedIcon>& icons)
             throw std::runtime_error("a favorite with a fetched icon was not read");
         // The fetched file holds the icon that the reading loaded, which the record and the image list keep.
         found->second->sIconFile = icon.tempFile;
+        const std::wstring shortcut = f.m_sFavPath + found->second->sSubFolder + L"\\" + icon.name + L".url";
+        favorites::CFavoritesTestAccess::NoteFetched(*f.m_oFavorites, icon.name + L".url", shortcut);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -59,7 +60,14 @@ private:
     friend struct CFavoritesTestAccess; // the tests reach the private readers through it
 
     platform::PicturePtr GetIconPicture(const std::wstring& sPath, const std::wstring& sFileName);
+    // The fetched picture's path in the temporary folder, or "" when nothing came (no answer in time, an answer
+    // too large, a site that ran out of time before). Raises 481 when the answer is no picture; the file of an
+    // earlier fetch under that name then stays as it was.
     std::wstring GetPicFromURL(const std::wstring& sURL, const std::wstring& sFileName);
+    // Where an icon fetched under the name `sFileName` lies.
+    [[nodiscard]] static std::wstring FetchedPath(const std::wstring& sFileName);
+    // True for the name of a file in the temporary folder that a fetch of this run wrote.
+    [[nodiscard]] bool FetchedThisRun(const std::wstring& sTempFileName) const;
     // sRaw is a text read as a Boolean ("True", "False" or a number); true skips TrimData.
     std::wstring ReadIconIni(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
                              const std::wstring& sDefault, const std::wstring& sRaw);
@@ -76,10 +84,15 @@ private:
     bool GetFavoriteData(const std::wstring& sPath, platform::Folder& oFolder, FavoriteArray& tFavorites,
                          int16_t& iNext);
     // The name a fetched icon is stored under: `sFileName`, or the next free "(n)" after it while another
-    // shortcut's fetch of this run holds that name. `sShortcut` is the shortcut the icon belongs to.
+    // shortcut's fetch of this run holds that name or a file that this run did not fetch lies there. `sShortcut`
+    // is the shortcut the icon belongs to.
     std::wstring FetchName(const std::wstring& sFileName, const std::wstring& sShortcut) const;
-    // Fetches the icon at `sURL` for the shortcut `sShortcut` under a name of its own, from `sFileName`.
-    std::wstring FetchOwnIcon(const std::wstring& sURL, const std::wstring& sFileName, const std::wstring& sShortcut);
+    // Fetches the icon at `sURL` for the shortcut `sShortcut` under a name of its own, from `sFileName`, as
+    // GetPicFromURL does; `pDestination`, when given, receives the path it is fetched to before the fetch.
+    std::wstring FetchOwnIcon(const std::wstring& sURL, const std::wstring& sFileName, const std::wstring& sShortcut,
+                              std::wstring* pDestination = nullptr);
+    // Counts the file fetched under `sFileName` as this run's own, belonging to the shortcut `sShortcut`.
+    void NoteFetched(const std::wstring& sFileName, const std::wstring& sShortcut);
     bool CheckFileExist(const std::wstring& sFolderPath, const std::wstring& sFileName);
     // Notes an icon file that a shortcut names in "IconFile" or keeps in "OriginalIcon", as read or written.
     void NoteNamedIcon(const std::wstring& sIconFile);
@@ -105,12 +118,15 @@ private:
     int16_t m_iFavoriteNum = 0;
     std::wstring m_sURLDLL;
     std::wstring m_sShell32DLL;
-    // Upper-cased names of the icons fetched during this run, each with the shortcut it belongs to.
+    // Upper-cased names of the icons fetched during this run, each with the shortcut it belongs to: the only
+    // files of the temporary folder that this run replaces or deletes.
     std::map<std::wstring, std::wstring> m_fetchedNames;
     // Every icon file that a shortcut named during this run: the pruning never deletes one of them.
     std::unordered_set<std::wstring> m_namedIcons;
     std::unordered_set<std::wstring> m_namedIconKeys;
     bool m_namedIconKeysMade = false;
+    // The sites ("HOST:PORT", upper-cased) whose fetch ran out of time during this run.
+    std::set<std::wstring> m_timedOutSites;
 };
 
 } // namespace favorites

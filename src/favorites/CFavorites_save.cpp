@@ -210,6 +210,10 @@ bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
         const bool exists = Exists(destination);
         const bool copies = tFav.sIconFile != destination && !(exists && IsSameFile(destination, tFav.sIconFile));
         const bool replaces = copies && exists;
+        // Only a picture goes into the save folder: a page fetched in an icon's place (a portal's, an error page)
+        // is refused with 481, and the saved copy and the shortcut stay as they were.
+        if (copies)
+            (void)platform::LoadPicture(tFav.sIconFile, platform::vbLPColor);
         if (replaces) {
             RequireReplaceable(tFav.sIconFile, destination);
         } else if (copies) {

@@ -189,9 +189,12 @@ bool CFavorites_::ClearTempFolder()
         sTemp = TempFolderPath();
         if (!fs.FolderExists(sTemp))
             return true;
+        // Only the icons that this run fetched: the folder may be one of the user's, with files of their own.
         // Files only: a subfolder and what it holds stay.
-        for (const auto& file : fs.GetFolder(sTemp).Files())
-            file.Delete();
+        for (const auto& file : fs.GetFolder(sTemp).Files()) {
+            if (FetchedThisRun(file.Name()))
+                file.Delete();
+        }
         return true;
     } catch (...) {
         diagnostics::ReportError(L"CFavorites_ - ClearTempFolder", sTemp);

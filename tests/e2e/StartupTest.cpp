@@ -227,7 +227,8 @@ TEST_F(FixtureTest, ReadingShowsTheProgressWindowUntilTheWindowTakesInput)
     ASSERT_TRUE(program.EndsWithin(20000));
 }
 
-TEST_F(FixtureTest, ShutDownEmptiesTheTemporaryFolderPrunesTheSaveFolderAndPausesUnderItsProgressWindow)
+// A file of the temporary folder that no fetch of this run wrote is the user's: the shut-down leaves it.
+TEST_F(FixtureTest, ShutDownKeepsTheUsersTemporaryFilesPrunesTheSaveFolderAndPausesUnderItsProgressWindow)
 {
     tree.WriteUrl(L"Favorites\\Kept.url", {L"URL=http://127.0.0.1/"});
     const std::wstring kept = tree.WriteText(L"SavedIEIcon\\Kept.ico", L"x");
@@ -238,8 +239,8 @@ TEST_F(FixtureTest, ShutDownEmptiesTheTemporaryFolderPrunesTheSaveFolderAndPause
     ASSERT_TRUE(program.Started());
     HWND main = program.WaitForWindow(20000);
     ASSERT_NE(main, nullptr);
-    const std::wstring fetched = (ProgramFolder() / L"Temp" / L"e2e-fetched.ico").wstring();
-    testsupport::WriteBytes(fetched, "x");
+    const std::wstring users = (ProgramFolder() / L"Temp" / L"Kept.url.ico").wstring();
+    testsupport::WriteBytes(users, "x");
     const size_t reports = CountInLog("frmMain - Form_Unload");
 
     const auto start = std::chrono::steady_clock::now();
@@ -255,7 +256,8 @@ TEST_F(FixtureTest, ShutDownEmptiesTheTemporaryFolderPrunesTheSaveFolderAndPause
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500);
     EXPECT_EQ(place.left, 438 + 29); // the window's place plus the tree's
     EXPECT_EQ(place.top, 256 + 43);
-    EXPECT_FALSE(std::filesystem::exists(fetched));
+    EXPECT_EQ(testsupport::ReadBytes(users), "x");
+    std::filesystem::remove(users);
     EXPECT_TRUE(std::filesystem::exists(kept));
     EXPECT_FALSE(std::filesystem::exists(orphan));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(orphanFolder).parent_path()));
@@ -412,9 +414,10 @@ TEST_F(ProgramTest, ALogOffWhileIdleIsAnsweredOnlyOnceTheShutDownHasRun)
     ASSERT_TRUE(program.Started());
     HWND main = program.WaitForWindow(20000);
     ASSERT_NE(main, nullptr);
-    testsupport::WriteBytes((ProgramFolder() / L"Temp" / L"e2e-fetched.ico").wstring(), "x");
+    // An icon saved for no shortcut: the shut-down's pruning deletes it.
+    const std::wstring orphan = tree.WriteRaw(L"SavedIEIcon\\Gone.ico", "x");
     LogOff(main);
-    EXPECT_FALSE(TemporaryFolderHoldsAFile()) << "answered before the shut-down";
+    EXPECT_FALSE(std::filesystem::exists(orphan)) << "answered before the shut-down";
     ASSERT_TRUE(program.EndsWithin(20000));
     EXPECT_EQ(program.ExitCode(), 0u);
 }

@@ -87,6 +87,7 @@ protected:
     void SetUp() override
     {
         testsupport::ClearDebugLog();
+        testsupport::RemoveFilesOf(CFavorites_::TempFolderPath());
         dialogs::frmProgress::Instance().Load();
     }
     void TearDown() override

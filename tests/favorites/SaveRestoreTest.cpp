@@ -76,6 +76,7 @@ protected:
     void SetUp() override
     {
         testsupport::ClearDebugLog();
+        testsupport::RemoveFilesOf(CFavorites_::TempFolderPath());
         tree.MakeFolder(L"Favorites\\日本");
         tree.MakeFolder(L"SavedIEIcon\\日本");
     }
@@ -363,6 +364,33 @@ TEST_F(SaveRestore, ReadOnlySavedCopyIsNotReplaced)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].rfind(L"CFavorites_ - SaveIcon 関数でエラー発生（70）", 0), 0u) << entries[0];
     EXPECT_TRUE(CarriesInfo(entries[0], SavedCopy()));
+}
+
+// A file that is no picture, such as a page that a site answered in its icon's place, never replaces a saved copy:
+// the save is refused with one report and the saved copy and the shortcut stay byte for byte.
+TEST_F(SaveRestore, SourceThatIsNoPictureIsRefusedAndChangesNothing)
+{
+    const std::wstring path = WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=" + SavedCopy()});
+    const std::string before = ReadBytes(path);
+    tree.WriteRaw(L"SavedIEIcon\\日本\\" + kName + L".ico", IconBytes(0x41));
+    const std::pair<const char*, std::string> sources[] = {
+        {"an HTML page", "<html><head><title>Sign in</title></head><body>Wi-Fi</body></html>"},
+        {"an empty file", ""},
+        {"an icon cut short", IconBytes(0x51).substr(0, 30)},
+    };
+    for (const auto& [what, bytes] : sources) {
+        SCOPED_TRACE(what);
+        testsupport::ClearDebugLog();
+        FavoriteData tFav = Record(tree.WriteRaw(L"fetched\\" + kName + L".ico", bytes));
+        const std::wstring source = tFav.sIconFile;
+        EXPECT_FALSE(store.SaveIcon(favorites, tFav));
+        EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x41));
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(tFav.sIconFile, source);
+        const auto entries = LogEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].rfind(L"CFavorites_ - SaveIcon 関数でエラー発生（481）", 0), 0u) << entries[0];
+    }
 }
 
 // A read-only shortcut takes no key: each command answers false with one report, and the shortcut, the record and

@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "support/DebugLog.h"
+#include "support/HttpServer.h"
 #include "support/IconFile.h"
 #include "support/StoreAccess.h"
 #include "support/TempTree.h"
@@ -473,18 +474,36 @@ protected:
         EmptyTempFolder();
         Upkeep::TearDown();
     }
+    // The reading's fetch of the icon at "/a.ico" for the shortcut `name` of the Favorites folder.
+    void FetchInto(const testsupport::HttpServer& server, const std::wstring& name)
+    {
+        tree.WriteUrl(L"Favorites\\" + name, {L"IconFile=" + server.WideUrl("/a.ico")});
+        ASSERT_TRUE(CFavoritesTestAccess::GetIconPicture(store, fav, name));
+    }
     const std::wstring temp = CFavorites_::TempFolderPath();
 };
 
-TEST_F(TempFolder, DeletesFilesAndLeavesSubfolders)
+// The folder may be one of the user's: the shut-down deletes only what this run fetched, and a fetch takes
+// another name than a file of theirs.
+TEST_F(TempFolder, DeletesOnlyTheIconsThisRunFetched)
 {
-    testsupport::WriteBytes(temp + L"\\ニュース.url.ico", "icon");
-    testsupport::WriteBytes(temp + L"\\b.ico", "icon");
+    testsupport::HttpServer server;
+    const std::string icon = testsupport::SolidIconBytes(1, 2, 3);
+    server.Serve("/a.ico", icon);
+    const std::string theirs = "the user's own";
+    testsupport::WriteBytes(temp + L"\\ニュース.url.ico", theirs); // the very name a fetch would take
+    testsupport::WriteBytes(temp + L"\\b.ico", theirs);
     std::filesystem::create_directories(temp + L"\\sub");
-    testsupport::WriteBytes(temp + L"\\sub\\c.ico", "icon");
+    testsupport::WriteBytes(temp + L"\\sub\\c.ico", theirs);
+    FetchInto(server, L"ニュース.url");
+    FetchInto(server, L"b.url");
+    EXPECT_EQ(testsupport::ReadBytes(temp + L"\\ニュース.url(2).ico"), icon);
+    EXPECT_EQ(testsupport::ReadBytes(temp + L"\\b.url.ico"), icon);
 
     EXPECT_TRUE(store.ClearTempFolder());
-    EXPECT_EQ(TreeOf(temp), (std::set<std::wstring>{L"sub\\", L"sub\\c.ico"}));
+    EXPECT_EQ(TreeOf(temp), (std::set<std::wstring>{L"ニュース.url.ico", L"b.ico", L"sub\\", L"sub\\c.ico"}));
+    for (const wchar_t* name : {L"ニュース.url.ico", L"b.ico", L"sub\\c.ico"})
+        EXPECT_EQ(testsupport::ReadBytes(temp + L"\\" + name), theirs);
     EXPECT_TRUE(Reports().empty());
 }
 
@@ -501,13 +520,15 @@ TEST_F(TempFolder, EmptyOrMissingFolderIsNoFailure)
 
 TEST_F(TempFolder, ReadOnlyFileStopsTheEmptying)
 {
-    testsupport::WriteBytes(temp + L"\\a.ico", "icon");
-    testsupport::WriteBytes(temp + L"\\b.ico", "icon");
-    testsupport::SetReadOnly(temp + L"\\a.ico", true);
+    testsupport::HttpServer server;
+    server.Serve("/a.ico", testsupport::SolidIconBytes(1, 2, 3));
+    FetchInto(server, L"a.url");
+    FetchInto(server, L"b.url");
+    testsupport::SetReadOnly(temp + L"\\a.url.ico", true);
 
     EXPECT_FALSE(store.ClearTempFolder());
-    EXPECT_TRUE(IsFile(temp + L"\\a.ico"));
-    EXPECT_TRUE(IsFile(temp + L"\\b.ico"));
+    EXPECT_TRUE(IsFile(temp + L"\\a.url.ico"));
+    EXPECT_TRUE(IsFile(temp + L"\\b.url.ico"));
     auto reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(IsReport(reports[0], L"CFavorites_ - ClearTempFolder", temp)) << reports[0];

@@ -227,7 +227,8 @@ protected:
     bool m_quitPosted = false;
 };
 
-TEST_F(Shutdown, EmptiesTheTemporaryFolderPrunesOrphansAndShowsFinishingDuringThePause)
+// A file of the temporary folder that no fetch of this run wrote is the user's: the shut-down leaves it.
+TEST_F(Shutdown, KeepsTheUsersTemporaryFilesPrunesOrphansAndShowsFinishingDuringThePause)
 {
     const std::wstring temp = favorites::CFavorites_::TempFolderPath();
     testsupport::WriteBytes(temp + L"\\fetched.ico", "x");
@@ -243,7 +244,8 @@ TEST_F(Shutdown, EmptiesTheTemporaryFolderPrunesOrphansAndShowsFinishingDuringTh
     watch.Stop();
 
     EXPECT_GE(took.count(), 500);
-    EXPECT_FALSE(std::filesystem::exists(temp + L"\\fetched.ico"));
+    EXPECT_EQ(testsupport::ReadBytes(temp + L"\\fetched.ico"), "x");
+    DeleteFileW((temp + L"\\fetched.ico").c_str());
     EXPECT_TRUE(std::filesystem::is_directory(temp));
     EXPECT_TRUE(std::filesystem::exists(kept));
     EXPECT_FALSE(std::filesystem::exists(orphan));

@@ -485,6 +485,39 @@ TEST_F(Restore, AKeptAddressThatIsNoPictureAnyMoreIsReportedAndChangesNothing)
     EXPECT_TRUE(f.Enabled());
 }
 
+// A site that answers a second restore with a page (a portal's, an error page) leaves the icon of the first one:
+// save all then saves that icon over the earlier saved copy, and the shortcut names a picture.
+TEST_F(Restore, ASecondRestoreAnsweredWithAPageKeepsTheFirstIconForSaveAll)
+{
+    HttpServer server;
+    const std::string red = IconBytes(0xd0, 0x10, 0x10);
+    server.Serve("/icon.ico", red);
+    const std::wstring web = Url(L"web.url", server.WideUrl("/icon.ico"));
+    const std::wstring saved = m_tree.WriteRaw(L"SavedIEIcon\\web.ico", IconBytes(0x10, 0x90, 0x20));
+    frmMain& f = Read();
+    const int16_t i = IndexOf(f, L"web");
+    Select(f, i);
+    EXPECT_EQ(ClickUndo(f, true), std::vector<std::wstring>{AskOne(L"web")});
+    const std::wstring fetched = f.m_tFavorites[i].sIconFile;
+    ASSERT_EQ(ReadBytes(fetched), red);
+
+    server.ServeErrorPage("/icon.ico");
+    EXPECT_EQ(ClickUndo(f, true), (std::vector<std::wstring>{AskOne(L"web"), kNotRestored}));
+    EXPECT_EQ(f.m_tFavorites[i].sIconFile, fetched);
+    EXPECT_EQ(ReadBytes(fetched), red);
+    EXPECT_EQ(server.Requests(), 2);
+
+    {
+        Answers answers(true);
+        f.cmdSaveAll_Click();
+        EXPECT_EQ(answers.shown, std::vector<std::wstring>{L"保存が完了しました"});
+    }
+    EXPECT_EQ(ReadBytes(saved), red);
+    const std::wstring named = Key(web, L"IconFile");
+    EXPECT_EQ(ReadBytes(named), red);
+    EXPECT_NO_THROW((void)LoadPicture(named, vbLPColor));
+}
+
 TEST_F(Restore, AReadOnlyShortcutIsReportedOnceAndKeepsItsPictureInTheTree)
 {
     const std::wstring file = Url(L"ro.url", m_shell32, L"13");

@@ -10,17 +10,27 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
-// Serves the bytes given for each path with 200, anything else with 404. It listens on a free
-// port of 127.0.0.1 only, answers one connection at a time, and stops at destruction or after
-// its lifetime, whichever comes first.
+// Serves the bytes given for each path with 200, anything else with 404; a path may instead get one of the
+// answers of a dead site. It listens on a free port of 127.0.0.1 only, answers one connection at a time, and
+// stops at destruction or after its lifetime, whichever comes first.
 class HttpServer {
 public:
+    // How a dead site answers a request it has read.
+    enum class Dead {
+        Silent,      // not a word: the connection stays open
+        TrickleHead, // the header, one byte a second
+        TrickleBody, // the header at once, then an endless body, one byte a second
+        Endless,     // the header at once, then an endless body as fast as the client takes it
+    };
+
     explicit HttpServer(std::chrono::seconds lifetime = std::chrono::seconds(120))
     {
         WSADATA wsa{};
@@ -68,6 +78,23 @@ public:
               "text/html");
     }
 
+    void ServeDead(const std::string& path, Dead how)
+    {
+        std::lock_guard lock(m_mutex);
+        m_dead[path] = how;
+    }
+    // How long each request to a dead path held its connection before the client let go of it, and how many
+    // bytes of answer the server had sent by then, in the order of the requests.
+    struct Held {
+        std::chrono::milliseconds time;
+        size_t sent;
+    };
+    [[nodiscard]] std::vector<Held> HeldConnections() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held;
+    }
+
     // Runs on the server's thread when a request has been read, before it is answered: the client is still
     // waiting for its answer meanwhile.
     void OnRequest(std::function<void(const std::string& path)> hook)
@@ -90,6 +117,12 @@ public:
         return std::wstring(url.begin(), url.end());
     }
     [[nodiscard]] int Requests() const { return m_requests; }
+    // When each request had been read, in their order.
+    [[nodiscard]] std::vector<std::chrono::steady_clock::time_point> RequestTimes() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requestTimes;
+    }
 
     // An address on 127.0.0.1 where nothing listens: a free port, given back at once.
     [[nodiscard]] static std::string ClosedPortUrl(const std::string& path)
@@ -144,6 +177,10 @@ private:
             request.append(chunk, static_cast<size_t>(got));
         }
         ++m_requests;
+        {
+            std::lock_guard lock(m_mutex);
+            m_requestTimes.push_back(std::chrono::steady_clock::now());
+        }
         for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_delayMs.load());
              !m_stop && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -159,6 +196,17 @@ private:
         }
         if (hook)
             hook(path);
+
+        std::optional<Dead> dead;
+        {
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_dead.find(path); it != m_dead.end())
+                dead = it->second;
+        }
+        if (dead) {
+            HoldDead(client, *dead);
+            return;
+        }
 
         std::string status = "404 Not Found";
         Route route{"not found", "text/plain"};
@@ -182,16 +230,115 @@ private:
         shutdown(client, SD_SEND);
     }
 
+    // Answers as the dead site does until the client closes the connection (or the server stops), then notes
+    // how long that took.
+    void HoldDead(SOCKET client, Dead how)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/x-icon\r\n\r\n";
+        const std::string block(65536, 'x');
+        u_long nonBlocking = 1;
+        ioctlsocket(client, FIONBIO, &nonBlocking);
+        size_t sent = 0;
+        if ((how == Dead::TrickleBody || how == Dead::Endless) &&
+            send(client, head.data(), static_cast<int>(head.size()), 0) == static_cast<int>(head.size()))
+            sent = head.size();
+        auto nextByte = start;
+        bool open = true;
+        while (open && !m_stop && std::chrono::steady_clock::now() < m_deadline) {
+            const bool fast = how == Dead::Endless;
+            const bool byteDue = (how == Dead::TrickleHead || how == Dead::TrickleBody) &&
+                                 std::chrono::steady_clock::now() >= nextByte;
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(client, &readable);
+            fd_set writable;
+            FD_ZERO(&writable);
+            FD_SET(client, &writable);
+            timeval wait{0, 20 * 1000};
+            if (select(0, &readable, fast || byteDue ? &writable : nullptr, nullptr, &wait) < 0)
+                break;
+            if (FD_ISSET(client, &readable)) {
+                char chunk[1024];
+                const int got = recv(client, chunk, sizeof(chunk), 0);
+                if (got == 0 || (got < 0 && WSAGetLastError() != WSAEWOULDBLOCK))
+                    open = false;
+                continue;
+            }
+            if (!FD_ISSET(client, &writable))
+                continue;
+            int n = 0;
+            if (fast) {
+                n = send(client, block.data(), static_cast<int>(block.size()), 0);
+            } else {
+                const char byte = how == Dead::TrickleHead && sent < head.size() ? head[sent] : 'x';
+                n = send(client, &byte, 1, 0);
+                nextByte = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            }
+            if (n > 0)
+                sent += static_cast<size_t>(n);
+            else if (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK)
+                open = false;
+        }
+        const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        std::lock_guard lock(m_mutex);
+        m_held.push_back(Held{held, sent});
+    }
+
     SOCKET m_listener = INVALID_SOCKET;
     unsigned short m_port = 0;
     std::chrono::steady_clock::time_point m_deadline;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_requests{0};
     std::atomic<int> m_delayMs{0};
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::map<std::string, Route> m_routes;
+    std::map<std::string, Dead> m_dead;
+    std::vector<Held> m_held;
+    std::vector<std::chrono::steady_clock::time_point> m_requestTimes;
     std::function<void(const std::string&)> m_onRequest;
     std::thread m_thread;
+};
+
+// An address on 127.0.0.1 whose connections never open: a listener with no room in its queue, filled by one
+// connection of its own and never accepting it, so that the system answers no further connection at all.
+class DeafListener {
+public:
+    DeafListener()
+    {
+        WSADATA wsa{};
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof(address);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(m_listener, 0);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_filler = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+    ~DeafListener()
+    {
+        closesocket(m_filler);
+        closesocket(m_listener);
+        WSACleanup();
+    }
+    DeafListener(const DeafListener&) = delete;
+    DeafListener& operator=(const DeafListener&) = delete;
+
+    [[nodiscard]] std::wstring WideUrl(const std::string& path) const
+    {
+        const std::string url = "http://127.0.0.1:" + std::to_string(m_port) + path;
+        return std::wstring(url.begin(), url.end());
+    }
+
+private:
+    SOCKET m_listener = INVALID_SOCKET;
+    SOCKET m_filler = INVALID_SOCKET;
+    unsigned short m_port = 0;
 };
 
 } // namespace testsupport

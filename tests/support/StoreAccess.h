@@ -29,6 +29,11 @@ struct CFavoritesTestAccess {
     {
         return store.GetPicFromURL(url, name);
     }
+    // A file placed in the temporary folder under the name a fetch gives it counts as fetched by this run.
+    static void NoteFetched(CFavorites_& store, const std::wstring& name, const std::wstring& shortcut)
+    {
+        store.NoteFetched(name, shortcut);
+    }
     static std::wstring IconPath(const CFavorites_& store) { return store.m_sIconPath; }
     static int16_t FavoriteNum(const CFavorites_& store) { return store.m_iFavoriteNum; }
 };

@@ -60,6 +60,24 @@ inline void SetReadOnly(const std::wstring& path, bool readOnly)
     SetFileAttributesW(path.c_str(), attributes);
 }
 
+// Deletes the files directly inside `folder`, read-only ones too: a test that fetches icons starts as a fresh run
+// does, without the files that earlier runs of the test program left in its temporary folder.
+inline void RemoveFilesOf(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        const std::wstring path = folder + L"\\" + found.cFileName;
+        SetReadOnly(path, false);
+        DeleteFileW(path.c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
 // GetTempPathW, then a name unique to this process and this tree. Paths given and taken are
 // relative to the root with "\" between the parts.
 class TempTree {
