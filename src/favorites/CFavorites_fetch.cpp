@@ -102,6 +102,9 @@ std::wstring CFavorites_::FetchName(const std::wstring& sFileName, const std::ws
     const std::wstring owner = platform::UpperFileName(sShortcut);
     std::wstring name = sFileName;
     for (int n = 2;; ++n) {
+        // A name the system takes for a device is one at every number; the fetch then refuses it.
+        if (!platform::TakenAsItStands(FetchedPath(name)))
+            return name;
         const auto taken = m_fetchedNames.find(platform::UpperFileName(name));
         if (taken == m_fetchedNames.end() ? GetFileAttributesW(FetchedPath(name).c_str()) == INVALID_FILE_ATTRIBUTES
                                           : taken->second == owner)
