@@ -48,8 +48,9 @@ void frmMain::PrepareIcoList()
             if (favorites::IsIconLibrary(fav.sIconFile)) {
                 PrepareSystemIcon(fav.sIconFile, fav.iIconIndex);
                 // One drawing for both: a picture is never changed, so the list and the record may share it.
-                fav.pBefore = picTemp.Image();
-                imlIcons.Add(key, fav.pBefore);
+                PicturePtr drawn = picTemp.Image();
+                imlIcons.Add(key, drawn);
+                fav.pBefore = std::move(drawn);
                 picTemp.SetPicture(nullptr);
             } else if (!fav.pBefore) {
                 GiveFallbackIcon(fav);
