@@ -3,11 +3,17 @@
 
 #include "platform/Error.h"
 
-#include <cstring>
+#include <new>
 
 namespace platform {
 
 namespace {
+
+HANDLE PictureHeap()
+{
+    static const HANDLE heap = HeapCreate(0, 0, 0);
+    return heap;
+}
 
 // The header of a 32-bit bitmap of these pixels, the top row first.
 BITMAPINFO TopDown32(int width, int height)
@@ -44,7 +50,24 @@ void AppendHeader(std::vector<uint8_t>& out, const void* data, size_t size)
 
 } // namespace
 
-Picture::Picture(Kind kind, std::vector<uint8_t> bytes, int width, int height)
+template <typename T>
+T* Picture::Allocator<T>::allocate(size_t n)
+{
+    void* p = PictureHeap() ? HeapAlloc(PictureHeap(), 0, n * sizeof(T)) : nullptr;
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<T*>(p);
+}
+
+template <typename T>
+void Picture::Allocator<T>::deallocate(T* p, size_t) noexcept
+{
+    HeapFree(PictureHeap(), 0, p);
+}
+
+template struct Picture::Allocator<uint8_t>;
+
+Picture::Picture(Kind kind, Bytes bytes, int width, int height)
     : m_kind(kind), m_bytes(std::move(bytes)), m_width(width), m_height(height)
 {
 }
@@ -78,12 +101,12 @@ std::shared_ptr<Picture> Picture::FromIcon(IconHandle icon)
         AppendHeader(image, blackWhite, sizeof(blackWhite));
         AppendRows(image, screen.get(), mask.get(), header, 2 * maskBytes);
     }
-    return FromIconImage(std::move(image), width, height);
+    return FromIconImage(image.data(), image.size(), width, height);
 }
 
-std::shared_ptr<Picture> Picture::FromIconImage(std::vector<uint8_t> image, int width, int height)
+std::shared_ptr<Picture> Picture::FromIconImage(const uint8_t* image, size_t size, int width, int height)
 {
-    auto picture = std::make_shared<Picture>(Kind::Icon, std::move(image), width, height);
+    auto picture = std::make_shared<Picture>(Kind::Icon, Bytes(image, image + size), width, height);
     // Made once here, so that a picture that exists is one the system can show.
     if (!picture->MakeIcon())
         Raise(errInvalidPicture);
@@ -96,7 +119,7 @@ std::shared_ptr<Picture> Picture::FromBitmap(BitmapHandle bitmap)
     if (!bitmap || !GetObjectW(bitmap.get(), sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
         Raise(errInvalidPicture);
     const int width = bm.bmWidth, height = bm.bmHeight;
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    Bytes pixels(static_cast<size_t>(width) * height * 4);
     BITMAPINFO info = TopDown32(width, height);
     const WindowDc screen(nullptr);
     if (!GetDIBits(screen.get(), bitmap.get(), 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS))
@@ -108,8 +131,8 @@ std::shared_ptr<Picture> Picture::FromPixels(const uint32_t* pixels, int width, 
 {
     if (!pixels || width <= 0 || height <= 0)
         Raise(errInvalidPicture);
-    std::vector<uint8_t> bytes(static_cast<size_t>(width) * height * 4);
-    std::memcpy(bytes.data(), pixels, bytes.size());
+    const auto* first = reinterpret_cast<const uint8_t*>(pixels);
+    Bytes bytes(first, first + static_cast<size_t>(width) * height * 4);
     return std::make_shared<Picture>(Kind::Bitmap, std::move(bytes), width, height);
 }
 

@@ -18,9 +18,9 @@ public:
     // Copies the handle's image; the handle itself is destroyed.
     static std::shared_ptr<Picture> FromIcon(IconHandle icon);
     static std::shared_ptr<Picture> FromBitmap(BitmapHandle bitmap);
-    // An icon image as an icon file holds it (a bitmap header, colour and mask bits, or a PNG), of that size.
-    // Error 481 when the system makes no icon of it.
-    static std::shared_ptr<Picture> FromIconImage(std::vector<uint8_t> image, int width, int height);
+    // A copy of an icon image as an icon file holds it (a bitmap header, colour and mask bits, or a PNG), of that
+    // size. Error 481 when the system makes no icon of it.
+    static std::shared_ptr<Picture> FromIconImage(const uint8_t* image, size_t size, int width, int height);
     // A bitmap of a copy of width x height 32-bit pixels (blue, green, red and a fourth byte), the top row first.
     static std::shared_ptr<Picture> FromPixels(const uint32_t* pixels, int width, int height);
 
@@ -37,12 +37,26 @@ public:
     // Draws the picture at (x, y), at its own size or stretched to (cx, cy) when they are given.
     void Draw(HDC dc, int x, int y, int cx = 0, int cy = 0) const;
 
-    Picture(Kind kind, std::vector<uint8_t> bytes, int width, int height);
+    // Bytes from a heap that holds pictures alone: when thousands go at once (a new reading of the favorites), their
+    // room merges again instead of lying scattered among other blocks, and the next pictures find it at once.
+    template <typename T>
+    struct Allocator {
+        using value_type = T;
+        Allocator() noexcept = default;
+        template <typename U>
+        Allocator(const Allocator<U>&) noexcept {}
+        [[nodiscard]] T* allocate(size_t n);
+        void deallocate(T* p, size_t) noexcept;
+        friend bool operator==(const Allocator&, const Allocator&) noexcept { return true; }
+    };
+    using Bytes = std::vector<uint8_t, Allocator<uint8_t>>;
+
+    Picture(Kind kind, Bytes bytes, int width, int height);
 
 private:
     Kind m_kind;
     // An icon's image as its file holds it, or a bitmap's 32-bit pixels from the top row down.
-    std::vector<uint8_t> m_bytes;
+    Bytes m_bytes;
     int m_width;
     int m_height;
 };

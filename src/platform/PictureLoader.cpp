@@ -122,8 +122,7 @@ PicturePtr IconFromFile(std::vector<uint8_t>& bytes, int colourDepth)
     if (images.empty())
         Raise(errInvalidPicture);
     const IconImage& chosen = ChooseImage(images, colourDepth);
-    const auto first = bytes.begin() + chosen.offset;
-    return Picture::FromIconImage(std::vector<uint8_t>(first, first + chosen.size), chosen.width, chosen.height);
+    return Picture::FromIconImage(&bytes[chosen.offset], chosen.size, chosen.width, chosen.height);
 }
 
 // Where a bitmap file's parts lie, once its header agrees with the file.
