@@ -9,6 +9,7 @@ namespace platform {
 
 namespace {
 
+// Made at the first picture and kept for the whole run.
 HANDLE PictureHeap()
 {
     static const HANDLE heap = HeapCreate(0, 0, 0);
