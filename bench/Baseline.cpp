@@ -128,8 +128,9 @@ double BaselineSeconds(const std::vector<Shortcut>& shortcuts, const std::wstrin
             break;
         case IconKind::LocalFile: {
             const platform::PicturePtr picture = platform::LoadPicture(shortcuts[i].iconFile, platform::vbLPColor);
-            if (picture && picture->Icon())
-                ImageList_AddIcon(list, picture->Icon());
+            const platform::IconHandle icon = picture ? picture->MakeIcon() : platform::IconHandle{};
+            if (icon)
+                ImageList_AddIcon(list, icon.get());
             break;
         }
         case IconKind::None:

@@ -11,6 +11,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/Int16.h"
 #include "support/Pump.h"
+#include "support/SystemObjects.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -46,11 +47,21 @@ struct Times {
     [[nodiscard]] double Total() const { return mirror + read + tree; }
 };
 
+// The GDI and USER objects the process holds at a moment.
+struct Objects {
+    int gdi = 0;
+    int user = 0;
+};
+
+Objects Held() { return Objects{testsupport::GdiObjects(), testsupport::UserObjects()}; }
+
 struct Row {
     int shortcuts;
     Times load;
     double baseline;
-    double startup; // the whole start-up, window creation and dialogs included
+    double startup;        // the whole start-up, window creation and dialogs included
+    Objects afterStartup;  // once the start-up has read every favorite
+    Objects afterReading;  // once the timed reading again has built the list and the tree
 };
 
 // One size of one operation: its units of work, its seconds and its baseline's.
@@ -75,13 +86,14 @@ void CheckRead(frmMain& f, int expected)
 // the first load, the window enabled), timed whole; then the main window's reading again on the same
 // shown and disabled window, its steps timed one by one, on an empty tree and image list as at the first load.
 // The window stays loaded and enabled for save all and the shut-down.
-Times FirstLoad(frmMain& f, int expected, double& startup)
+Times FirstLoad(frmMain& f, int expected, double& startup, Objects& afterStartup, Objects& afterReading)
 {
     const Clock::time_point begin = Clock::now();
     f.Load();
     startup = Seconds(begin, Clock::now());
     CheckRead(f, expected);
     Pump();
+    afterStartup = Held();
 
     f.tvwFavorites->Nodes().Clear();
     f.imlIcons.Clear();
@@ -123,6 +135,7 @@ Times FirstLoad(frmMain& f, int expected, double& startup)
     progress.Unload();
     f.SetEnabled(true);
     Pump();
+    afterReading = Held();
     return t;
 }
 
@@ -271,6 +284,18 @@ void PrintParts(const std::vector<Row>& rows)
     }
 }
 
+// What the process holds once the favorites are read: flat from one size to the next when no picture keeps a
+// system object of its own.
+void PrintObjects(const std::vector<Row>& rows)
+{
+    std::printf("\nsystem objects held after the first load (start-up) and after the timed reading again (reading)\n");
+    std::printf("%9s %21s %21s\n", "", "start-up", "reading");
+    std::printf("%9s %10s %10s %10s %10s\n", "shortcuts", "GDI", "USER", "GDI", "USER");
+    for (const Row& r : rows)
+        std::printf("%9d %10d %10d %10d %10d\n", r.shortcuts, r.afterStartup.gdi, r.afterStartup.user,
+                    r.afterReading.gdi, r.afterReading.user);
+}
+
 } // namespace
 
 // Sizes given on the command line replace the three (a shorter run while trying a change) and leave out the
@@ -306,9 +331,10 @@ int main(int argc, char** argv)
             // The timed reading and the baseline both come after the start-up, so both meet the files
             // in the system's cache.
             double startup = 0;
-            const Times load = FirstLoad(f, n, startup);
+            Objects afterStartup, afterReading;
+            const Times load = FirstLoad(f, n, startup, afterStartup, afterReading);
             const double baseline = BaselineSeconds(fixture.Shortcuts(), urlDll);
-            rows.push_back(Row{n, load, baseline, startup});
+            rows.push_back(Row{n, load, baseline, startup, afterStartup, afterReading});
             loads.push_back(Operation{n, load.Total(), baseline});
             std::printf("%d shortcuts: start-up %.2f s, reading %.2f s, baseline %.2f s\n", n, startup,
                         load.Total(), baseline);
@@ -334,6 +360,7 @@ int main(int argc, char** argv)
                        "left it)",
                        "file of the save folder tree", shutdowns);
         PrintParts(rows);
+        PrintObjects(rows);
         if (argc <= 1)
             RunPickerCreation();
         return 0;

@@ -4,34 +4,20 @@
 #include "diagnostics/Common.h"
 #include "favorites/ShortcutFile.h"
 #include "mainwindow/TreeKeys.h"
-#include "platform/App.h"
+#include "platform/IconLibrary.h"
 #include "platform/Int16.h"
 #include "platform/Text.h"
 
-#include <windows.h>
-#include <shellapi.h>
-
 using namespace platform;
-
-namespace {
-
-// ExtractIconW answers 1 for a file that is no icon source; that is no handle to destroy.
-[[nodiscard]] IconHandle OwnedIcon(HICON icon)
-{
-    return IconHandle(reinterpret_cast<INT_PTR>(icon) > 1 ? icon : nullptr);
-}
-
-} // namespace
 
 bool frmMain::PrepareSystemIcon(const std::wstring& sFileName, const int32_t& lIndex)
 {
     try {
-        const HICON extracted
-            = ExtractIconW(platform::Instance(), sFileName.c_str(), static_cast<UINT>(lIndex));
-        IconHandle icon = OwnedIcon(extracted);
+        const IconHandle icon = ExtractLibraryIcon(sFileName, lIndex);
         picTemp.SetAutoRedraw(true);
         // A missing icon draws nothing, leaving the box as it was.
-        DrawIcon(picTemp.hDC(), 0, 0, extracted);
+        if (icon)
+            DrawIcon(picTemp.hDC(), 0, 0, icon.get());
         picTemp.SetAutoRedraw(false);
         picTemp.Refresh();
         return true;
@@ -61,8 +47,10 @@ void frmMain::PrepareIcoList()
             const std::wstring key = treekeys::FavoriteKey(i);
             if (favorites::IsIconLibrary(fav.sIconFile)) {
                 PrepareSystemIcon(fav.sIconFile, fav.iIconIndex);
-                imlIcons.Add(key, picTemp.Image());
-                fav.pBefore = picTemp.Image();
+                // One drawing for both: a picture is never changed, so the list and the record may share it.
+                PicturePtr drawn = picTemp.Image();
+                imlIcons.Add(key, drawn);
+                fav.pBefore = std::move(drawn);
                 picTemp.SetPicture(nullptr);
             } else if (!fav.pBefore) {
                 GiveFallbackIcon(fav);

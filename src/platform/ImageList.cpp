@@ -13,22 +13,24 @@ constexpr UINT kFlags = ILC_COLOR32 | ILC_MASK;
 // The Windows list grows by this many images whenever it is full, copying all it holds: large steps.
 constexpr int kGrowBy = 64;
 
-// The bitmap at the list's size: the source itself when it has that size, else a stretched copy in `scaled`.
-HBITMAP AtListSize(HBITMAP source, int srcWidth, int srcHeight, int cx, int cy, BitmapHandle& scaled)
+// The bitmap picture as a system bitmap of the list's size, stretched when it has another size.
+BitmapHandle AtListSize(const Picture& picture, int cx, int cy)
 {
-    if (srcWidth == cx && srcHeight == cy)
-        return source;
+    if (picture.Width() == cx && picture.Height() == cy) {
+        BitmapHandle same = picture.MakeBitmap();
+        if (!same)
+            Raise(errOutOfMemory);
+        return same;
+    }
     WindowDc screen(nullptr);
-    scaled.reset(CreateCompatibleBitmap(screen.get(), cx, cy));
+    BitmapHandle scaled(CreateCompatibleBitmap(screen.get(), cx, cy));
     if (!scaled)
         Raise(errOutOfMemory);
-    MemoryDc from(CreateCompatibleDC(screen.get()));
     MemoryDc to(CreateCompatibleDC(screen.get()));
-    ScopedSelect selFrom(from.get(), source);
     ScopedSelect selTo(to.get(), scaled.get());
     SetStretchBltMode(to.get(), HALFTONE);
-    StretchBlt(to.get(), 0, 0, cx, cy, from.get(), 0, 0, srcWidth, srcHeight, SRCCOPY);
-    return scaled.get();
+    picture.Draw(to.get(), 0, 0, cx, cy);
+    return scaled;
 }
 
 // A mask that hides nothing, as a bitmap appended without one gets.
@@ -79,16 +81,18 @@ int ImageList::Slot(std::wstring_view key) const noexcept
 
 int ImageList::Put(HIMAGELIST list, int slot, const PicturePtr& picture) const
 {
-    // The list scales an icon itself, taking the best image the icon holds.
-    if (picture->GetKind() == Picture::Kind::Icon)
-        return ImageList_ReplaceIcon(list, slot, picture->Icon());
-    BitmapHandle scaled;
-    const HBITMAP bitmap = AtListSize(picture->Bitmap(), picture->Width(), picture->Height(), m_cx, m_cy, scaled);
+    // The list scales an icon itself, taking the best image the icon holds. The system icon or bitmap lives only
+    // for the call: the list keeps its own copy of the image.
+    if (picture->GetKind() == Picture::Kind::Icon) {
+        const IconHandle icon = picture->MakeIcon();
+        return icon ? ImageList_ReplaceIcon(list, slot, icon.get()) : -1;
+    }
+    const BitmapHandle bitmap = AtListSize(*picture, m_cx, m_cy);
     if (slot < 0)
-        return ImageList_Add(list, bitmap, nullptr);
+        return ImageList_Add(list, bitmap.get(), nullptr);
     // Written over, the image would keep the mask of the one before it.
     const BitmapHandle mask = OpaqueMask(m_cx, m_cy);
-    return ImageList_Replace(list, slot, bitmap, mask.get()) ? slot : -1;
+    return ImageList_Replace(list, slot, bitmap.get(), mask.get()) ? slot : -1;
 }
 
 HIMAGELIST ImageList::Handle() const
@@ -115,7 +119,7 @@ void ImageList::Add(std::wstring_view key, const PicturePtr& picture)
     if (!picture)
         Raise(errInvalidPicture);
     int slot = -1;
-    if (m_list && !m_free.empty() && m_free.back().picture == picture) {
+    if (m_list && !m_free.empty() && m_free.back().picture.lock() == picture) {
         // A picture put back under its key (a renewed favorite whose picture stayed): its image is still there.
         slot = m_free.back().slot;
         m_free.pop_back();

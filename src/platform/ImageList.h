@@ -5,6 +5,7 @@
 #include "platform/Picture.h"
 
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,6 +52,8 @@ public:
 private:
     struct Entry {
         std::wstring key;
+        // Shared with whoever gave it (a favorite's current picture): bytes only, the image itself lies in the
+        // Windows list alone.
         PicturePtr picture;
         int slot; // in the Windows list; -1 while there is none
     };
@@ -68,7 +71,7 @@ private:
     // every later image to take one out, so it is written over instead, or kept as it is for the same picture.
     struct FreeImage {
         int slot;
-        PicturePtr picture;
+        std::weak_ptr<const platform::Picture> picture; // not kept alive for this
     };
     std::vector<FreeImage> m_free;
 };

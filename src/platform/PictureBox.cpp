@@ -26,17 +26,22 @@ void PictureBox::ResetImage()
     RECT rc{0, 0, std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1)};
     // An image of the same size is drawn over: pictures taken from it before are copies.
     if (!m_image || size.cx != m_imageSize.cx || size.cy != m_imageSize.cy) {
+        // 32-bit pixels of its own, so that a copy of the image is a copy of memory.
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), rc.right, -rc.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
         BitmapHandle image;
         {
             WindowDc screen(hWnd());
             if (!m_imageDc)
                 m_imageDc.reset(CreateCompatibleDC(screen.get()));
-            image.reset(CreateCompatibleBitmap(screen.get(), rc.right, rc.bottom));
+            image.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         }
         if (!image)
             RaiseLastError();
         SelectObject(m_imageDc.get(), image.get());
         m_image = std::move(image); // the previous image was just selected out, so it is free to go
+        m_imageBits = static_cast<const uint32_t*>(bits);
         m_imageSize = size;
     }
     FillWithColor(m_imageDc.get(), rc, m_backColor);
@@ -101,19 +106,11 @@ HDC PictureBox::hDC()
 
 PicturePtr PictureBox::Image() const
 {
-    if (!m_imageDc)
+    if (!m_imageDc || !m_imageBits)
         Raise(errNoObject);
-    int cx = std::max<LONG>(m_imageSize.cx, 1), cy = std::max<LONG>(m_imageSize.cy, 1);
-    BitmapHandle copy(CreateCompatibleBitmap(m_imageDc.get(), cx, cy));
-    if (!copy)
-        RaiseLastError();
-    // One device context for every copy: a picker copies its scratch box once per icon of the library.
-    static const MemoryDc mem(CreateCompatibleDC(nullptr));
-    {
-        ScopedSelect select(mem.get(), copy.get());
-        BitBlt(mem.get(), 0, 0, cx, cy, m_imageDc.get(), 0, 0, SRCCOPY);
-    }
-    return Picture::FromBitmap(std::move(copy));
+    const int cx = std::max<LONG>(m_imageSize.cx, 1), cy = std::max<LONG>(m_imageSize.cy, 1);
+    GdiFlush(); // the drawing so far is in the pixels
+    return Picture::FromPixels(m_imageBits, cx, cy);
 }
 
 void PictureBox::SetScaleWidth(double units)

@@ -7,6 +7,7 @@
 #include "platform/Picture.h"
 #include "platform/Twips.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -70,6 +71,7 @@ private:
     std::optional<double> m_scaleWidth;
     BitmapHandle m_image; // declared first so that it outlives the DC it is selected into
     MemoryDc m_imageDc;
+    const uint32_t* m_imageBits = nullptr; // the image's pixels, the top row first
     SIZE m_imageSize{};
 };
 

@@ -16,6 +16,8 @@ namespace {
 
 // Anything larger is no picture this program deals with, and is not read into memory.
 constexpr LONGLONG kMaxFileBytes = 64LL * 1024 * 1024;
+// The largest width and height of an image the loader takes, an icon's image or a bitmap.
+constexpr int kMaxImageSide = 1024;
 
 std::vector<uint8_t> ReadWholeFile(const std::wstring& path)
 {
@@ -72,7 +74,7 @@ bool DescribeImage(const uint8_t* data, uint32_t size, IconImage& image)
         image.height = static_cast<int32_t>(Le32(data + 8)) / 2; // colour and mask stacked
         image.bitsPerPixel = static_cast<int>(Le16(data + 12) * Le16(data + 14));
     }
-    return image.width > 0 && image.width <= 1024 && image.height > 0 && image.height <= 1024 &&
+    return image.width > 0 && image.width <= kMaxImageSide && image.height > 0 && image.height <= kMaxImageSide &&
            image.bitsPerPixel > 0 && image.bitsPerPixel <= 32;
 }
 
@@ -120,17 +122,87 @@ PicturePtr IconFromFile(std::vector<uint8_t>& bytes, int colourDepth)
     if (images.empty())
         Raise(errInvalidPicture);
     const IconImage& chosen = ChooseImage(images, colourDepth);
-    IconHandle icon(CreateIconFromResourceEx(&bytes[chosen.offset], chosen.size, TRUE, 0x00030000, chosen.width,
-                                             chosen.height, LR_DEFAULTCOLOR));
-    if (!icon)
-        Raise(errInvalidPicture);
-    return Picture::FromIcon(std::move(icon));
+    return Picture::FromIconImage(&bytes[chosen.offset], chosen.size, chosen.width, chosen.height);
 }
 
-PicturePtr BitmapFromFile(const std::wstring& path)
+// Where a bitmap file's parts lie, once its header agrees with the file.
+struct BitmapLayout {
+    size_t info;   // the bitmap header, followed by its masks and colours
+    size_t pixels; // the pixel data
+};
+
+// The header of a ".bmp" file against the file itself, before any system function reads it: a header of a known
+// size, dimensions and depth the loader takes for icons too, colours and pixels inside the file. Error 481 otherwise.
+BitmapLayout CheckBitmapFile(const std::vector<uint8_t>& bytes)
 {
-    BitmapHandle bitmap(static_cast<HBITMAP>(
-        LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    constexpr size_t kFileHeader = 14;
+    if (bytes.size() < kFileHeader + 12)
+        Raise(errInvalidPicture);
+    const size_t pixels = Le32(&bytes[10]);
+    const size_t headerSize = Le32(&bytes[kFileHeader]);
+    const uint8_t* h = &bytes[kFileHeader];
+    const bool core = headerSize == 12;
+    if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+        Raise(errInvalidPicture);
+    if (bytes.size() < kFileHeader + headerSize)
+        Raise(errInvalidPicture);
+    const int64_t width = core ? int64_t{Le16(h + 4)} : int64_t{static_cast<int32_t>(Le32(h + 4))};
+    const int64_t rawHeight = core ? int64_t{Le16(h + 6)} : int64_t{static_cast<int32_t>(Le32(h + 8))};
+    const uint32_t planes = Le16(h + (core ? 8 : 12)), bits = Le16(h + (core ? 10 : 14));
+    const uint32_t compression = core ? BI_RGB : Le32(h + 16);
+    const int64_t height = rawHeight < 0 ? -rawHeight : rawHeight;
+    if (width < 1 || width > kMaxImageSide || height < 1 || height > kMaxImageSide || planes != 1)
+        Raise(errInvalidPicture);
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        Raise(errInvalidPicture);
+    if (core && bits == 16)
+        Raise(errInvalidPicture);
+    // Compressed rows are only stored from the bottom up.
+    const bool rle = (compression == BI_RLE8 && bits == 8) || (compression == BI_RLE4 && bits == 4);
+    const bool fields = compression == BI_BITFIELDS && (bits == 16 || bits == 32);
+    if (compression != BI_RGB && !((rle && rawHeight > 0) || fields))
+        Raise(errInvalidPicture);
+
+    const size_t used = core ? 0 : Le32(h + 32);
+    const size_t maxColours = bits <= 8 ? size_t{1} << bits : 256;
+    if (used > maxColours)
+        Raise(errInvalidPicture);
+    const size_t colours = bits <= 8 && used == 0 ? maxColours : used;
+    const size_t masks = fields && headerSize == 40 ? 12 : 0;
+    const size_t tableEnd = kFileHeader + headerSize + masks + colours * (core ? 3 : 4);
+    if (tableEnd > bytes.size() || pixels < kFileHeader + headerSize || pixels >= bytes.size())
+        Raise(errInvalidPicture);
+    const size_t available = bytes.size() - pixels;
+    if (rle) {
+        const size_t sizeImage = Le32(h + 20);
+        if (sizeImage == 0 || sizeImage > available)
+            Raise(errInvalidPicture);
+    } else {
+        const size_t stride = static_cast<size_t>((width * bits + 31) / 32) * 4;
+        if (stride * static_cast<size_t>(height) > available)
+            Raise(errInvalidPicture);
+    }
+    if (headerSize == 124) {
+        // A colour profile named by the header is read from its place after the header.
+        // The colour space tags "LINK" and "MBED".
+        constexpr uint32_t kLinked = 0x4C494E4B, kEmbedded = 0x4D424544;
+        const uint32_t space = Le32(h + 56);
+        if (space == kLinked || space == kEmbedded) {
+            const size_t at = Le32(h + 112), size = Le32(h + 116);
+            if (at > bytes.size() - kFileHeader || size > bytes.size() - kFileHeader - at)
+                Raise(errInvalidPicture);
+        }
+    }
+    return BitmapLayout{kFileHeader, pixels};
+}
+
+PicturePtr BitmapFromFile(const std::vector<uint8_t>& bytes)
+{
+    const BitmapLayout layout = CheckBitmapFile(bytes);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(&bytes[layout.info]);
+    const WindowDc screen(nullptr);
+    BitmapHandle bitmap(CreateDIBitmap(screen.get(), &info->bmiHeader, CBM_INIT, &bytes[layout.pixels], info,
+                                       DIB_RGB_COLORS));
     if (!bitmap)
         Raise(errInvalidPicture);
     return Picture::FromBitmap(std::move(bitmap));
@@ -146,8 +218,8 @@ PicturePtr LoadPicture(std::wstring_view path, int colourDepth)
         return nullptr;
     const std::wstring widePath(path);
     std::vector<uint8_t> bytes = ReadWholeFile(widePath);
-    if (bytes.size() >= 2 + sizeof(BITMAPFILEHEADER) && bytes[0] == 'B' && bytes[1] == 'M')
-        return BitmapFromFile(widePath);
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
+        return BitmapFromFile(bytes);
     return IconFromFile(bytes, colourDepth);
 }
 

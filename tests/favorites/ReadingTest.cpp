@@ -3,6 +3,7 @@
 
 #include "dialogs/frmProgress.h"
 #include "platform/Text.h"
+#include "support/BitmapFile.h"
 #include "support/DebugLog.h"
 #include "support/FavoritesRedirect.h"
 #include "support/HttpServer.h"
@@ -272,6 +273,35 @@ TEST_F(Reading, IconSourcesThatGiveNoPicture)
     const std::vector<std::string> entries = testsupport::DebugLogTexts();
     ASSERT_EQ(entries.size(), 1u) << LogText();
     EXPECT_TRUE(testsupport::CarriesInfo(platform::FromAnsi(entries[0]), Fetched(L"s.url.ico"))) << LogText();
+}
+
+// A bitmap whose header claims far more pixels than its file holds, served by a site or named as a local icon
+// file: each favorite is read without a picture and with one report, and the reading goes on to the next.
+TEST_F(Reading, ABitmapLyingAboutItsSizeIsNoPictureAndTheReadingGoesOn)
+{
+    testsupport::HttpServer server;
+    server.Serve("/huge.ico", testsupport::OversizedBitmapBytes());
+    const std::wstring local = m_tree.WriteRaw(L"huge.bmp", testsupport::OversizedBitmapBytes());
+    const std::wstring good = m_tree.WriteRaw(L"good.ico", SolidIconBytes(10, 200, 10));
+    WriteUrl(L"a.url", {L"IconFile=" + server.WideUrl("/huge.ico")});
+    WriteUrl(L"b.url", {L"IconFile=" + local});
+    WriteUrl(L"c.url", {L"IconFile=" + good});
+
+    FavoriteArray records;
+    ASSERT_TRUE(Read(records));
+    ASSERT_EQ(Filled(records), 3);
+    for (const wchar_t* name : {L"a", L"b"}) {
+        const FavoriteData* record = Find(records, name);
+        ASSERT_NE(record, nullptr);
+        EXPECT_FALSE(record->pBefore);
+        EXPECT_EQ(record->sIconFile, L"");
+    }
+    EXPECT_TRUE(Find(records, L"c")->pBefore);
+    const std::wstring log = LogText();
+    EXPECT_EQ(Occurrences(log, L"CFavorites_ - GetIconPicture"), 2) << log;
+    EXPECT_EQ(Occurrences(log, L"（481）"), 2) << log;
+    EXPECT_EQ(Occurrences(log, kReport), 2) << log;
+    EXPECT_EQ(Counter(), L"3/3");
 }
 
 TEST_F(Reading, MissingLocalIconInTheTreeLeavesEmptySourceAndTwoLines)

@@ -36,6 +36,8 @@ struct frmMainTestAccess {
         return ok;
     }
     static void RenewIcoList(frmMain& f, int16_t iIndex) { f.RenewIcoList(iIndex); }
+    // The image list and the tree built from the records as they are.
+    static void MakeTreeView(frmMain& f) { f.MakeTreeView(); }
     static bool SaveIcon(frmMain& f, int16_t iIndex) { return f.SaveIcon(iIndex); }
     static bool CheckSavedFavorite(frmMain& f) { return f.CheckSavedFavorite(); }
 };

@@ -5,6 +5,7 @@
 #include "dialogs/frmMessage.h"
 #include "dialogs/frmProgress.h"
 #include "favorites/CFavorites_.h"
+#include "mainwindow/IconPixels.h"
 #include "mainwindow/TreeKeys.h"
 #include "platform/Handle.h"
 #include "platform/PictureLoader.h"
@@ -511,6 +512,46 @@ TEST_F(SaveIcons, StartUpOffersToSaveOnlyWhenAnIconWasFetched)
         EXPECT_EQ(std::filesystem::exists(Saved(L"site.ico")), c.saved);
         EXPECT_EQ(frmMainTestAccess::CheckSavedFavorite(f), c.fetched && !c.saved);
     }
+}
+
+// Icon -1 of a library is the library's count of icons, not an icon: the shortcut asking for it gets a plain white
+// square, and every other favorite keeps its own picture, in the record and in the list, through save all.
+TEST_F(SaveIcons, AShortcutAskingALibraryForIconMinusOneLeavesEveryOtherPictureThroughSaveAll)
+{
+    const std::wstring shell32 = favorites::CFavorites_().Shell32DLL();
+    const std::wstring counted
+        = Url(L"counted.url", {L"URL=http://127.0.0.1/", L"IconFile=" + shell32, L"IconIndex=-1"});
+    std::map<std::wstring, uint8_t> greens;
+    for (int k = 1; k <= 6; ++k) {
+        const std::wstring name = L"own" + std::to_wstring(k);
+        greens[name] = static_cast<uint8_t>(0x20 * k);
+        Url(name + L".url", {L"URL=http://127.0.0.1/", L"IconFile=" + WebIcon(ToAnsi(L"/" + name + L".ico"), greens[name])});
+    }
+    frmMain& f = Read();
+    const auto centre = [](const PicturePtr& picture) { return mainfixture::Drawn(picture)[8 * 32 + 8]; };
+    const auto colour = [](uint8_t green) { return (0x20u << 16) | (uint32_t{green} << 8) | 0x40u; };
+    EXPECT_EQ(mainfixture::Drawn(f.m_tFavorites[IndexOf(f, L"counted")].pBefore), mainfixture::OnWhite([](HDC) {}));
+    for (const auto& [name, green] : greens) {
+        const int16_t i = IndexOf(f, name);
+        EXPECT_EQ(centre(f.m_tFavorites[i].pBefore), colour(green)) << ToAnsi(name);
+    }
+    const size_t renewReports = Reports(L"frmMain - RenewIcoList"), saveReports = Reports(L"CFavorites_ - SaveIcon");
+
+    Answers answers({Answers::OK});
+    SendMessageA(f.cmdSaveAll.hWnd(), BM_CLICK, 0, 0);
+    Pump();
+
+    EXPECT_EQ(answers.shown, std::vector<std::wstring>{kDone});
+    for (const auto& [name, green] : greens) {
+        SCOPED_TRACE(ToAnsi(name));
+        const int16_t i = IndexOf(f, name);
+        EXPECT_EQ(IniKey(Fav(name + L".url"), L"IconFile"), Fav(L"..\\SavedIEIcon\\" + name + L".ico"));
+        EXPECT_EQ(centre(f.m_tFavorites[i].pBefore), colour(green));
+        EXPECT_EQ(f.imlIcons.Picture(treekeys::FavoriteKey(i)), f.m_tFavorites[i].pBefore);
+    }
+    EXPECT_TRUE(Unchanged(counted));
+    EXPECT_EQ(Reports(L"frmMain - RenewIcoList"), renewReports);
+    EXPECT_EQ(Reports(L"CFavorites_ - SaveIcon"), saveReports);
 }
 
 } // namespace

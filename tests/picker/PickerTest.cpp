@@ -34,8 +34,9 @@ int IconShown(const PicturePtr& picture)
 {
     if (!picture || picture->GetKind() != Picture::Kind::Bitmap)
         return -1;
+    const BitmapHandle bitmap = picture->MakeBitmap();
     MemoryDc dc(CreateCompatibleDC(nullptr));
-    ScopedSelect select(dc.get(), picture->Bitmap());
+    ScopedSelect select(dc.get(), bitmap.get());
     const COLORREF c = GetPixel(dc.get(), 16, 16);
     const int k = (GetRValue(c) - 10) / 10;
     const bool ours = GetRValue(c) == 10 + 10 * k && GetGValue(c) == 250 - 10 * k && GetBValue(c) == 77;

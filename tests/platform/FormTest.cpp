@@ -133,8 +133,9 @@ TEST_F(FormTest, ImageCopyDoesNotChangeWithLaterDrawing)
     DeleteObject(blue);
 
     auto pixel = [](const PicturePtr& p, int x, int y) {
+        const BitmapHandle bitmap = p->MakeBitmap();
         HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, p->Bitmap());
+        HGDIOBJ old = SelectObject(mem, bitmap.get());
         COLORREF c = GetPixel(mem, x, y);
         SelectObject(mem, old);
         DeleteDC(mem);

@@ -5,6 +5,7 @@
 #include "TestPictures.h"
 
 #include "support/Errors.h"
+#include "support/SystemObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +216,31 @@ TEST(ImageList, TheSamePictureAddedBackAfterItsRemovalKeepsItsImage)
     EXPECT_EQ(image, Bits(fresh, L"0_", false));
     EXPECT_EQ(Bits(renewed, L"0_", true), Bits(fresh, L"0_", true));
     EXPECT_EQ(DrawnAt(renewed, L"1_", 8, 8), kBlue);
+}
+
+// Pictures are bytes: holding many of every kind, and giving them to a Windows list, adds no GDI or USER object;
+// each picture still draws what it was made of.
+TEST(PicturesHeld, HoldNoSystemObjectOfTheirOwn)
+{
+    ImageList list(16, 16);
+    list.Reserve(300);
+    ASSERT_TRUE(list.Handle());
+    const int gdiBefore = testsupport::GdiObjects(), userBefore = testsupport::UserObjects();
+    std::vector<PicturePtr> pictures;
+    for (int i = 0; i < 300; ++i) {
+        const auto shade = static_cast<BYTE>(i);
+        pictures.push_back(i % 2 ? SolidBitmapPicture(RGB(shade, 0, 0)) : TwoColourIconPicture(32, RGB(0, shade, 0),
+                                                                                                RGB(0, 0, shade)));
+        list.Add(std::to_wstring(i) + L"_", pictures.back());
+    }
+
+    EXPECT_EQ(testsupport::GdiObjects(), gdiBefore);
+    EXPECT_EQ(testsupport::UserObjects(), userBefore);
+    for (int i : {0, 1, 298, 299}) {
+        Surface surface(32, 32);
+        pictures[static_cast<size_t>(i)]->Draw(surface.Dc(), 0, 0);
+        const auto shade = static_cast<BYTE>(i);
+        EXPECT_EQ(surface.At(4, 16), i % 2 ? RGB(shade, 0, 0) : RGB(0, shade, 0)) << i;
+        EXPECT_EQ(surface.At(28, 16), i % 2 ? RGB(shade, 0, 0) : RGB(0, 0, shade)) << i;
+    }
 }

@@ -1,12 +1,17 @@
 // The picture loader on icon files written here: the image chosen by colour depth, and files that are no picture.
 #include "platform/Error.h"
+#include "platform/IconLibrary.h"
 #include "platform/PictureLoader.h"
 #include "platform/Text.h"
 
 #include "TestPictures.h"
+#include "support/BitmapFile.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
 
 #include <cstdint>
 #include <string_view>
@@ -206,4 +211,116 @@ TEST(PictureLoader, AMissingFileOrFolderFailsWith53AndAnEmptyPathGivesNone)
     EXPECT_EQ(LoadError(folder.Path(L"無い.ico")), errFileNotFound);
     EXPECT_EQ(LoadError(folder.Path(L"無いフォルダ\\a.ico")), errFileNotFound);
     EXPECT_EQ(LoadPicture(L"", vbLPColor), nullptr);
+}
+
+// Bitmap files are read by the system only once their header agrees with the file: every lie is "no picture".
+TEST(PictureLoader, ABitmapWhoseHeaderDisagreesWithTheFileIsNoPicture)
+{
+    using testsupport::BitmapFile;
+    auto with = [](auto change) {
+        BitmapFile f;
+        change(f);
+        return f;
+    };
+    std::string rle8;
+    for (int row = 0; row < 8; ++row)
+        rle8 += std::string("\x08\x00\x00\x00", 4); // eight pixels of entry 0, then the row's end
+    rle8 += std::string("\x00\x01", 2);
+    const struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"118 bytes claiming 30000 x 30000 pixels of 32 bits", testsupport::OversizedBitmapBytes()},
+        {"pixels that start beyond the file", BitmapBytes(with([](BitmapFile& f) { f.pixelOffset = 5000; }))},
+        {"pixels that start inside the header", BitmapBytes(with([](BitmapFile& f) { f.pixelOffset = 20; }))},
+        {"fewer pixel bytes than the rows need", BitmapBytes(with([](BitmapFile& f) { f.pixelBytes = 100; }))},
+        {"a header of no known size", BitmapBytes(with([](BitmapFile& f) { f.headerSize = 20; }))},
+        {"a header longer than the file", "BM" + std::string(12, '\0') + std::string("\x7c\x00\x00\x00", 4) + std::string(20, '\0')},
+        {"no width", BitmapBytes(with([](BitmapFile& f) { f.width = 0; }))},
+        {"a negative width", BitmapBytes(with([](BitmapFile& f) { f.width = -8; }))},
+        {"wider than any icon the loader takes",
+         BitmapBytes(with([](BitmapFile& f) { f.width = 1025, f.height = 1; }))},
+        {"two planes", BitmapBytes(with([](BitmapFile& f) { f.planes = 2; }))},
+        {"7 bits a pixel", BitmapBytes(with([](BitmapFile& f) { f.bitsPerPixel = 7; }))},
+        {"a colour table cut short",
+         BitmapBytes(with([](BitmapFile& f) { f.bitsPerPixel = 8, f.colourEntries = 4, f.pixelBytes = 0; }))},
+        {"more colours than the depth holds", BitmapBytes(with([](BitmapFile& f) { f.bitsPerPixel = 4, f.coloursUsed = 17; }))},
+        {"compressed rows running past the file",
+         BitmapBytes(with([&](BitmapFile& f) { f.bitsPerPixel = 8, f.compression = BI_RLE8, f.data = rle8, f.sizeImage = 5000; }))},
+        {"compressed rows from the top down",
+         BitmapBytes(with([&](BitmapFile& f) { f.bitsPerPixel = 8, f.compression = BI_RLE8, f.data = rle8,
+                                                f.sizeImage = static_cast<uint32_t>(rle8.size()), f.height = -8; }))},
+        {"a JPEG inside", BitmapBytes(with([](BitmapFile& f) { f.compression = BI_JPEG; }))},
+        {"the two letters alone", "BM"},
+    };
+    testsupport::TempTree folder;
+    const std::wstring path = folder.Path(L"favicon.ico");
+    for (const Case& c : cases) {
+        testsupport::WriteBytes(path, c.bytes);
+        EXPECT_EQ(LoadError(path), errInvalidPicture) << c.what;
+        EXPECT_EQ(LoadError(path, vbLPDefault), errInvalidPicture) << c.what;
+    }
+
+    // The checks refuse no honest bitmap of the depths and headers in use.
+    const struct Good {
+        const char* what;
+        BitmapFile file;
+    } good[] = {
+        {"32 bits from the top down", with([](BitmapFile& f) { f.bitsPerPixel = 32, f.height = -8; })},
+        {"1 bit with its two colours", with([](BitmapFile& f) { f.bitsPerPixel = 1; })},
+        {"8 bits with the colours it uses", with([](BitmapFile& f) { f.bitsPerPixel = 8, f.coloursUsed = 3; })},
+        {"the oldest header", with([](BitmapFile& f) { f.headerSize = 12; })},
+        {"the newest header", with([](BitmapFile& f) { f.headerSize = 124; })},
+        {"compressed rows", with([&](BitmapFile& f) { f.bitsPerPixel = 8, f.compression = BI_RLE8, f.data = rle8,
+                                                      f.sizeImage = static_cast<uint32_t>(rle8.size()); })},
+        {"as large as the loader takes", with([](BitmapFile& f) { f.width = 1024, f.height = 1024; })},
+    };
+    for (const Good& c : good) {
+        testsupport::WriteBytes(path, BitmapBytes(c.file));
+        PicturePtr picture;
+        try {
+            picture = LoadPicture(path, vbLPColor);
+        } catch (const Error& e) {
+            ADD_FAILURE() << c.what << ": error " << e.Number();
+            continue;
+        }
+        ASSERT_TRUE(picture) << c.what;
+        EXPECT_EQ(picture->GetKind(), Picture::Kind::Bitmap) << c.what;
+        EXPECT_EQ(picture->Width(), c.file.width) << c.what;
+        EXPECT_EQ(CentreColour(picture), RGB(10, 20, 30)) << c.what;
+    }
+}
+
+TEST(IconLibrary, OnlyAnIconTheLibraryGaveIsOwned)
+{
+    char system[MAX_PATH]{};
+    GetSystemDirectoryA(system, MAX_PATH);
+    const std::wstring shell32 = FromAnsi(system) + L"\\shell32.dll";
+    ASSERT_GT(reinterpret_cast<INT_PTR>(ExtractIconW(nullptr, shell32.c_str(), UINT_MAX)), 1)
+        << "the library counts its icons";
+    testsupport::TempTree folder;
+    const std::wstring text = folder.Path(L"text.dll");
+    testsupport::WriteBytes(text, "no icons here");
+    const struct Case {
+        const char* what;
+        std::wstring file;
+        int32_t number;
+        bool icon;
+    } cases[] = {
+        {"the first icon", shell32, 0, true},
+        {"the count of icons, asked with -1", shell32, -1, false},
+        {"a number the library lacks", shell32, 30000, false},
+        {"a file that is no icon source", text, 0, false},
+    };
+    for (const Case& c : cases) {
+        const IconHandle icon = ExtractLibraryIcon(c.file, c.number);
+        EXPECT_EQ(static_cast<bool>(icon), c.icon) << c.what;
+        ICONINFO info{};
+        if (icon && GetIconInfo(icon.get(), &info)) {
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        } else {
+            EXPECT_FALSE(c.icon) << c.what << ": no icon behind the handle";
+        }
+    }
 }
