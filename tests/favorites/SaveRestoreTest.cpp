@@ -529,7 +529,8 @@ TEST_F(SaveRestore, ShortcutsOfOneFavoriteNameKeepSavedCopiesOfTheirOwn)
     const std::vector<std::wstring> files = {L"Dup(2).url", L"Dup.url", L"Dup.url.url"}; // the reading's order
     std::vector<std::wstring> shortcuts;
     for (size_t i = 0; i < files.size(); ++i) {
-        const std::string path = "/" + std::to_string(i) + ".ico";
+        std::string path = "/"; // appended, since gcc 12 warns falsely on "/" + a temporary string
+        path += std::to_string(i) + ".ico";
         server.Serve(path, IconBytes(static_cast<uint8_t>(0x30 + i)));
         shortcuts.push_back(tree.WriteUrl(L"Favorites\\日本\\" + files[i],
                                           {L"URL=http://127.0.0.1/", L"IconFile=" + server.WideUrl(path)}));

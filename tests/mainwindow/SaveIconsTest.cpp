@@ -419,8 +419,9 @@ TEST_F(SaveIcons, SaveAllSaysWhenSomeIconsCouldNotBeSaved)
         const std::wstring kept = Url(L"kept.url", {L"URL=http://127.0.0.1/", L"IconFile=" + address});
         const std::wstring gone = Url(L"gone.url", {L"URL=http://127.0.0.1/", L"IconFile=" + address});
         frmMain& f = Read();
-        if (c.deleteOne)
+        if (c.deleteOne) {
             ASSERT_TRUE(DeleteFileW(gone.c_str()));
+        }
         Answers answers({Answers::OK});
         f.cmdSaveAll_Click();
         EXPECT_EQ(answers.shown, std::vector<std::wstring>{c.notice});
