@@ -19,6 +19,10 @@ public:
     // `settle`: how long after the window shows the reading waits; the operation's steps end within it.
     explicit ProgressWatch(DWORD settle = 300) : m_ui(GetCurrentThreadId()), m_settle(settle)
     {
+        // A window shown only for a moment (an operation that fails right after showing it) may come and go
+        // between two looks of the watching thread; the hook on the window thread sees every showing.
+        s_watch = this;
+        m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &OnMessage, nullptr, m_ui);
         m_thread = std::thread([this] { Run(); });
     }
     ~ProgressWatch() { Stop(); }
@@ -29,6 +33,13 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
+        if (m_hook) {
+            UnhookWindowsHookEx(m_hook);
+            m_hook = nullptr;
+        }
+        if (s_watch == this)
+            s_watch = nullptr;
+        seen = seen || m_shown;
     }
 
     bool seen = false;
@@ -56,6 +67,20 @@ private:
             Sleep(5);
         }
     }
+    static LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && s_watch && call) {
+            const bool shown =
+                (call->message == WM_SHOWWINDOW && call->wParam) ||
+                (call->message == WM_WINDOWPOSCHANGED &&
+                 (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_SHOWWINDOW));
+            if (shown && FindWindowExA(call->hwnd, nullptr, "msctls_progress32", nullptr))
+                s_watch->m_shown = true;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
     [[nodiscard]] HWND FindProgress() const
     {
         HWND found = nullptr;
@@ -75,7 +100,10 @@ private:
     DWORD m_ui;
     DWORD m_settle;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_shown{false};
+    HHOOK m_hook = nullptr;
     std::thread m_thread;
+    static inline ProgressWatch* s_watch = nullptr;
 };
 
 } // namespace mainfixture
