@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -25,9 +26,70 @@ std::string ReadKey(const std::string& file, const char* key, const char* fallba
     return buffer;
 }
 
-void WriteKey(const std::string& file, const char* key, const std::string& value)
+// A handle closed when it goes.
+struct File {
+    HANDLE handle;
+    explicit File(HANDLE h) : handle(h) {}
+    ~File()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+};
+
+std::string ReadWhole(const std::wstring& path)
 {
-    WritePrivateProfileStringA(kSection, key, value.c_str(), file.c_str());
+    const File in(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER size{};
+    if (in.handle == INVALID_HANDLE_VALUE || !GetFileSizeEx(in.handle, &size))
+        throw std::runtime_error("the baseline could not read a shortcut");
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD got = 0;
+    if (!ReadFile(in.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) || got != bytes.size())
+        throw std::runtime_error("the baseline could not read a shortcut");
+    return bytes;
+}
+
+// The value of a "key=" line of the fixture's one section; "" when it has none.
+std::string ValueOf(const std::string& text, const std::string& key)
+{
+    const size_t at = text.find("\n" + key + "=");
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + key.size() + 2;
+    return text.substr(from, text.find("\r\n", from) - from);
+}
+
+// The key's line replaced, or added at the end of the fixture's one section.
+void SetValue(std::string& text, const std::string& key, const std::string& value)
+{
+    const size_t at = text.find("\n" + key + "=");
+    if (at == std::string::npos) {
+        text += key + "=" + value + "\r\n";
+        return;
+    }
+    const size_t from = at + key.size() + 2;
+    text.replace(from, text.find("\r\n", from) - from, value);
+}
+
+// The plainest write that leaves the whole old file or the whole new one: the new content written beside the
+// file and flushed, then moved over it.
+void ReplaceWhole(const std::wstring& path, const std::string& text)
+{
+    const std::wstring beside = path + L".new";
+    {
+        const File out(
+            CreateFileW(beside.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD wrote = 0;
+        if (out.handle == INVALID_HANDLE_VALUE ||
+            !WriteFile(out.handle, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr) ||
+            wrote != text.size() || !FlushFileBuffers(out.handle))
+            throw std::runtime_error("the baseline could not write a shortcut");
+    }
+    if (!MoveFileExW(beside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw std::runtime_error("the baseline could not replace a shortcut");
 }
 
 // Calls `each` with the name and kind of every entry of the folder but "." and "..".
@@ -95,14 +157,18 @@ double SaveAllBaselineSeconds(const std::vector<FetchedIcon>& icons, int nodes)
         if (static_cast<size_t>(i) < saves.size()) {
             const Save& s = saves[static_cast<size_t>(i)];
             const FetchedIcon& icon = icons[static_cast<size_t>(i)];
+            // One read of the shortcut gives the values to keep and the bytes of its one write, which holds the
+            // keep and the new icon, as the save makes it when it copies to a new file.
+            std::string text = ReadWhole(icon.twin);
             if (ReadKey(s.twin, "OriginalIcon", "-1") == "-1") {
-                WriteKey(s.twin, "OriginalIcon", ReadKey(s.twin, "IconFile", ""));
-                WriteKey(s.twin, "OriginalIndex", ReadKey(s.twin, "IconIndex", ""));
+                SetValue(text, "OriginalIcon", ValueOf(text, "IconFile"));
+                SetValue(text, "OriginalIndex", ValueOf(text, "IconIndex"));
             }
             if (!CopyFileW(icon.tempFile.c_str(), icon.twinCopy.c_str(), FALSE))
                 throw std::runtime_error("the baseline could not copy an icon");
-            WriteKey(s.twin, "IconFile", s.copy);
-            WriteKey(s.twin, "IconIndex", "0");
+            SetValue(text, "IconFile", s.copy);
+            SetValue(text, "IconIndex", "0");
+            ReplaceWhole(icon.twin, text);
         }
         ProgressStep(progress, main, i + 1, nodes, false);
     }

@@ -72,8 +72,9 @@ private:
     std::wstring ReadIconIni(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
                              const std::wstring& sDefault, const std::wstring& sRaw);
     std::wstring TrimData(const std::wstring& sValue, const std::wstring& sDefault);
-    // PutIconIni of several keys at once, with their values' own ANSI bytes: all of them are written or none.
-    bool PutIconIniBytes(const std::wstring& sFileName, const std::wstring& sSection,
+    // PutIconIni of several keys at once into a shortcut read before, whose writes the caller has found it takes,
+    // with their values' own ANSI bytes: all of them are written or none.
+    bool PutIconIniBytes(platform::ProfileFile& file, const std::wstring& sSection,
                          const std::vector<platform::ProfileEntry>& entries);
     // The value of `n` bytes read into the profile buffer, as ReadIconIni gives it; it may raise.
     std::wstring IniValue(const std::string& buffer, size_t n, const std::wstring& sDefault, const std::wstring& sRaw);
@@ -99,17 +100,18 @@ private:
     // The noted icon files in the file system's comparable form (ComparablePath), made when first asked after
     // a note.
     const std::unordered_set<std::wstring>& NamedIconKeys();
-    // Copies "IconFile" and "IconIndex" into "OriginalIcon" and "OriginalIndex" while nothing is kept; 70 when
-    // the shortcut refuses the writes.
-    void KeepOriginalIcon(const std::wstring& sShortcut);
-    // Writes an icon's file key and its index key together; 70 when the shortcut refuses them.
-    void WriteKeys(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::wstring& sFile,
-                   const std::wstring& sIndexKey, const std::wstring& sIndex);
+    // The keys that copy "IconFile" and "IconIndex" into "OriginalIcon" and "OriginalIndex" while nothing is kept,
+    // as the values' own bytes; none once something is kept.
+    std::vector<platform::ProfileEntry> KeptIconKeys(const platform::ProfileFile& shortcut);
+    // Writes the saved icon's "IconFile" and "IconIndex" after the kept keys `keys` in one write; 70 when the
+    // shortcut refuses it.
+    void WriteSavedIcon(platform::ProfileFile& shortcut, std::vector<platform::ProfileEntry> keys,
+                        const std::wstring& sFile, const std::wstring& sIndex);
     // The icons that a save of the favorite must not replace: the shortcut's original (kept, or about to be), and
     // the "IconFile" and "OriginalIcon" of every other shortcut of its folder whose copies may bear its names.
     std::vector<std::wstring> IconsKeptOrNamedBeside(const std::wstring& sShortcut, const std::wstring& sFavoriteName);
-    void WriteKeyBytes(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::string& sFile,
-                       const std::wstring& sIndexKey, const std::string& sIndex);
+    // Writes icon keys into the shortcut in one write; 70 when it refuses them.
+    void WriteIconKeys(platform::ProfileFile& shortcut, const std::vector<platform::ProfileEntry>& keys);
     // The kept "OriginalIcon": none while it is absent or "-1", "" when a save kept an empty icon.
     std::optional<std::wstring> ReadKeptIcon(const std::wstring& sShortcut);
     void PrepareSpecial();

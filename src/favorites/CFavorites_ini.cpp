@@ -95,21 +95,22 @@ std::wstring CFavorites_::TrimData(const std::wstring& sValue, const std::wstrin
 bool CFavorites_::PutIconIni(const std::wstring& sFileName, const std::wstring& sSection, const std::wstring& sKey,
                              const std::wstring& sStr)
 {
-    return PutIconIniBytes(sFileName, sSection, {{sKey, platform::ToAnsi(sStr)}});
+    // A refused write (read-only file, missing folder) is an answer, not an error.
+    if (!TakesWrites(sFileName))
+        return false;
+    platform::ProfileFile file(sFileName);
+    return PutIconIniBytes(file, sSection, {{sKey, platform::ToAnsi(sStr)}});
 }
 
-bool CFavorites_::PutIconIniBytes(const std::wstring& sFileName, const std::wstring& sSection,
+bool CFavorites_::PutIconIniBytes(platform::ProfileFile& file, const std::wstring& sSection,
                                   const std::vector<platform::ProfileEntry>& entries)
 {
     try {
-        // A refused write (read-only file, missing folder) is an answer, not an error.
-        if (!TakesWrites(sFileName))
-            return false;
         // Only the keys' own lines change: a shortcut keeps every other byte as the browser wrote it.
-        return platform::WriteProfileValues(sFileName, sSection, entries);
+        return file.Write(sSection, entries);
     } catch (...) {
         // A shortcut whose lines the reader would take otherwise than the writer is left as it is.
-        diagnostics::ReportError(L"CFavorites_ - PutIconIni", sFileName);
+        diagnostics::ReportError(L"CFavorites_ - PutIconIni", file.Path());
         return false;
     }
 }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace favorites {
@@ -119,32 +120,31 @@ void CopyIconFile(const std::wstring& source, const std::wstring& destination)
 
 } // namespace
 
-void CFavorites_::KeepOriginalIcon(const std::wstring& sShortcut)
+std::vector<platform::ProfileEntry> CFavorites_::KeptIconKeys(const platform::ProfileFile& shortcut)
 {
     // Once kept, the icon stays, also an empty one: the shortcut then had no icon of its own.
-    if (ReadKeptIcon(sShortcut))
-        return;
+    if (ReadKeptIcon(shortcut.Path()))
+        return {};
     // The values' own bytes, uncut and untrimmed, so that a restore gives back the very lines.
-    const auto raw = [&](const wchar_t* key) {
-        return platform::ReadProfileValueBytes(sShortcut, kSection, key).value_or("");
-    };
-    WriteKeyBytes(sShortcut, L"OriginalIcon", raw(L"IconFile"), L"OriginalIndex", raw(L"IconIndex"));
+    const auto raw = [&](const wchar_t* key) { return shortcut.ValueBytes(kSection, key).value_or(""); };
+    return {{L"OriginalIcon", raw(L"IconFile")}, {L"OriginalIndex", raw(L"IconIndex")}};
 }
 
-void CFavorites_::WriteKeys(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::wstring& sFile,
-                            const std::wstring& sIndexKey, const std::wstring& sIndex)
+void CFavorites_::WriteSavedIcon(platform::ProfileFile& shortcut, std::vector<platform::ProfileEntry> keys,
+                                 const std::wstring& sFile, const std::wstring& sIndex)
 {
     // Noted before the write: a file that the shortcut may name is never pruned, and one noted in vain only stays.
     NoteNamedIcon(sFile);
-    WriteKeyBytes(sShortcut, sFileKey, platform::ToAnsi(sFile), sIndexKey, platform::ToAnsi(sIndex));
+    keys.push_back({L"IconFile", platform::ToAnsi(sFile)});
+    keys.push_back({L"IconIndex", platform::ToAnsi(sIndex)});
+    WriteIconKeys(shortcut, keys);
 }
 
-void CFavorites_::WriteKeyBytes(const std::wstring& sShortcut, const std::wstring& sFileKey, const std::string& sFile,
-                                const std::wstring& sIndexKey, const std::string& sIndex)
+void CFavorites_::WriteIconKeys(platform::ProfileFile& shortcut, const std::vector<platform::ProfileEntry>& keys)
 {
-    // A refused write would leave the tree showing an icon that the shortcut does not have; the two keys go
+    // A refused write would leave the tree showing an icon that the shortcut does not have; the keys go
     // together, so that no shortcut holds one icon's file with another's number.
-    if (!PutIconIniBytes(sShortcut, kSection, {{sFileKey, sFile}, {sIndexKey, sIndex}}))
+    if (!PutIconIniBytes(shortcut, kSection, keys))
         platform::Raise(platform::errPermissionDenied);
 }
 
@@ -227,13 +227,18 @@ bool CFavorites_::SaveIcon(const std::wstring& sFavPath, FavoriteData& tFav)
 
         pathFailure = false;
         info = shortcut;
-        KeepOriginalIcon(shortcut);
+        platform::ProfileFile file(shortcut);
+        std::vector<platform::ProfileEntry> kept = KeptIconKeys(file);
         if (replaces) {
+            // Over an existing file the kept keys go first, as their write may still refuse; a new copy is
+            // taken away again on a refusal, so there they go with the icon's keys in one write.
+            if (!kept.empty())
+                WriteIconKeys(file, std::exchange(kept, {}));
             info = destination;
             CopyIconFile(tFav.sIconFile, destination);
             info = shortcut;
         }
-        WriteKeys(shortcut, L"IconFile", *iconFile, L"IconIndex", L"0");
+        WriteSavedIcon(file, std::move(kept), *iconFile, L"0");
         tFav.sIconFile = destination;
         return true;
     } catch (...) {
@@ -265,8 +270,8 @@ bool CFavorites_::SaveIconDLL(const std::wstring& sFavPath, FavoriteData& tFav)
         }
 
         info = shortcut;
-        KeepOriginalIcon(shortcut);
-        WriteKeys(shortcut, L"IconFile", *library, L"IconIndex", std::to_wstring(tFav.iIconIndex));
+        platform::ProfileFile file(shortcut);
+        WriteSavedIcon(file, KeptIconKeys(file), *library, std::to_wstring(tFav.iIconIndex));
         return true;
     } catch (...) {
         diagnostics::ReportError(L"CFavorites_ - SaveIconDLL", info);
@@ -320,11 +325,12 @@ bool CFavorites_::RestoreIcon(FavoriteData& tFav)
         // The address itself goes back, not the fetched copy.
         try {
             // The kept bytes go back, not the values as read.
+            platform::ProfileFile file(shortcut);
             const auto keptBytes = [&](const wchar_t* key, const std::wstring& read) {
-                return platform::ReadProfileValueBytes(shortcut, kSection, key).value_or(platform::ToAnsi(read));
+                return file.ValueBytes(kSection, key).value_or(platform::ToAnsi(read));
             };
-            WriteKeyBytes(shortcut, L"IconFile", keptBytes(L"OriginalIcon", keptFile), L"IconIndex",
-                          keptBytes(L"OriginalIndex", keptNumber));
+            WriteIconKeys(file, {{L"IconFile", keptBytes(L"OriginalIcon", keptFile)},
+                                 {L"IconIndex", keptBytes(L"OriginalIndex", keptNumber)}});
         } catch (...) {
             // The tree goes on showing the icon that the shortcut still has.
             tFav = before;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -73,12 +74,14 @@ ReadResult ReadWhole(const std::wstring& path, std::string& bytes, DWORD& attrib
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!in)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? ReadResult::Missing : ReadResult::Failed;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(in.get(), &info) || info.nFileSizeHigh != 0 ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    // Not GetFileInformationByHandle: its volume query costs more under Wine than the whole read.
+    FILE_BASIC_INFO basic{};
+    LARGE_INTEGER size{};
+    if (!GetFileInformationByHandleEx(in.get(), FileBasicInfo, &basic, sizeof(basic)) ||
+        !GetFileSizeEx(in.get(), &size) || size.HighPart != 0 || (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return ReadResult::Failed;
-    attributes = info.dwFileAttributes;
-    bytes.assign(info.nFileSizeLow, '\0');
+    attributes = basic.FileAttributes;
+    bytes.assign(size.LowPart, '\0');
     for (size_t have = 0; have < bytes.size();) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - have, 1 << 16));
@@ -154,9 +157,11 @@ bool ReplaceWhole(const std::wstring& path, std::string_view bytes, bool exists,
         return false;
     }
     // Set again where the file system did not take them from the new file's creation.
-    const DWORD now = GetFileAttributesW(path.c_str());
-    if (now != INVALID_FILE_ATTRIBUTES && (wanted & ~now))
-        SetFileAttributesW(path.c_str(), now | wanted);
+    if (wanted) {
+        const DWORD now = GetFileAttributesW(path.c_str());
+        if (now != INVALID_FILE_ATTRIBUTES && (wanted & ~now))
+            SetFileAttributesW(path.c_str(), now | wanted);
+    }
     return true;
 }
 
@@ -201,35 +206,83 @@ std::optional<std::string> WithProfileValue(std::string_view file, std::string_v
     return out;
 }
 
-bool WriteProfileValues(const std::wstring& path, const std::wstring& section,
-                        const std::vector<ProfileEntry>& entries)
+ProfileFile::ProfileFile(std::wstring path)
+    : m_path(std::move(path))
 {
-    std::string bytes;
     DWORD attributes = 0;
-    const ReadResult read = ReadWhole(path, bytes, attributes);
-    if (read == ReadResult::Failed)
+    switch (ReadWhole(m_path, m_bytes, attributes)) {
+    case ReadResult::Read:
+        m_state = State::Read;
+        break;
+    case ReadResult::Missing:
+        m_state = State::Missing;
+        break;
+    case ReadResult::Failed:
+        m_state = State::Failed;
+        break;
+    }
+    m_attributes = attributes;
+}
+
+std::optional<std::string> ProfileFile::ValueBytes(const std::wstring& section, const std::wstring& key) const
+{
+    if (m_state == State::Missing)
+        return std::nullopt;
+    if (m_state == State::Failed)
+        Raise(errPathFileAccess);
+    if (IsUnicodeText(m_bytes)) {
+        // Its lines are not ANSI bytes: the value as the profile functions read it, in the code page.
+        std::wstring value(32768, L'\0');
+        const DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), L"\n", value.data(),
+                                                 static_cast<DWORD>(value.size()), m_path.c_str());
+        value.resize(n);
+        if (value == L"\n")
+            return std::nullopt;
+        return ToAnsi(value);
+    }
+    const std::vector<ProfileLine> lines = ProfileLines(m_bytes);
+    const ProfilePlace place = FindProfileKey(lines, ToAnsi(section), ToAnsi(key));
+    if (!place.key || !lines[*place.key].hasValue)
+        return std::nullopt;
+    return std::string(lines[*place.key].rawValue);
+}
+
+bool ProfileFile::Write(const std::wstring& section, const std::vector<ProfileEntry>& entries)
+{
+    if (m_state == State::Failed)
         return false;
-    const bool exists = read == ReadResult::Read;
+    const bool exists = m_state == State::Read;
     // Refused as the profile functions refuse it, also where the file system underneath would allow it.
-    if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
+    if (exists && (m_attributes & FILE_ATTRIBUTE_READONLY))
         return false;
     std::optional<std::string> out;
-    if (IsUnicodeText(bytes)) {
-        out = WithUnicodeProfileValues(path, bytes, section, entries);
+    if (IsUnicodeText(m_bytes)) {
+        out = WithUnicodeProfileValues(m_path, m_bytes, section, entries);
         if (!out)
             return false;
     } else {
-        out = bytes;
+        out = m_bytes;
         for (const ProfileEntry& entry : entries) {
             out = WithProfileValue(*out, ToAnsi(section), ToAnsi(entry.key), entry.value);
             if (!out)
                 Raise(errPathFileAccess);
         }
     }
-    const bool written = ReplaceWhole(path, *out, exists, attributes);
+    const bool written = ReplaceWhole(m_path, *out, exists, m_attributes);
     // The profile functions keep files they have read; this drops the copy of this one.
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
-    return written;
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_path.c_str());
+    if (!written)
+        return false;
+    // A file this write created has the attributes of a new file, none that a later write must keep.
+    m_bytes = std::move(*out);
+    m_state = State::Read;
+    return true;
+}
+
+bool WriteProfileValues(const std::wstring& path, const std::wstring& section,
+                        const std::vector<ProfileEntry>& entries)
+{
+    return ProfileFile(path).Write(section, entries);
 }
 
 bool WriteProfileValue(const std::wstring& path, const std::wstring& section, const std::wstring& key,
@@ -241,28 +294,7 @@ bool WriteProfileValue(const std::wstring& path, const std::wstring& section, co
 std::optional<std::string> ReadProfileValueBytes(const std::wstring& path, const std::wstring& section,
                                                  const std::wstring& key)
 {
-    std::string bytes;
-    DWORD attributes = 0;
-    const ReadResult read = ReadWhole(path, bytes, attributes);
-    if (read == ReadResult::Missing)
-        return std::nullopt;
-    if (read == ReadResult::Failed)
-        Raise(errPathFileAccess);
-    if (IsUnicodeText(bytes)) {
-        // Its lines are not ANSI bytes: the value as the profile functions read it, in the code page.
-        std::wstring value(32768, L'\0');
-        const DWORD n = GetPrivateProfileStringW(section.c_str(), key.c_str(), L"\n", value.data(),
-                                                 static_cast<DWORD>(value.size()), path.c_str());
-        value.resize(n);
-        if (value == L"\n")
-            return std::nullopt;
-        return ToAnsi(value);
-    }
-    const std::vector<ProfileLine> lines = ProfileLines(bytes);
-    const ProfilePlace place = FindProfileKey(lines, ToAnsi(section), ToAnsi(key));
-    if (!place.key || !lines[*place.key].hasValue)
-        return std::nullopt;
-    return std::string(lines[*place.key].rawValue);
+    return ProfileFile(path).ValueBytes(section, key);
 }
 
 } // namespace platform

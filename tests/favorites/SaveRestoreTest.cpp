@@ -172,6 +172,35 @@ TEST_F(SaveRestore, ChoosingTheSavedCopyUnderAnotherSpellingLeavesItIntact)
     EXPECT_TRUE(LogEntries().empty());
 }
 
+// A copy over a file of the save folder that no shortcut names writes the kept keys before it and the icon's keys
+// after it; the shortcut ends as a save into an empty folder leaves it, and no file is left beside it.
+TEST_F(SaveRestore, SaveOverAStrayFileEndsAsASaveIntoAnEmptyFolder)
+{
+    WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico", L"IconIndex=3"});
+    FavoriteData fresh = Record(Chosen(L"a.ico", 0x45));
+    ASSERT_TRUE(store.SaveIcon(favorites, fresh));
+    const std::string expected = ReadBytes(Shortcut());
+
+    WriteShortcut({L"URL=http://127.0.0.1/", L"IconFile=C:\\old.ico", L"IconIndex=3"});
+    tree.WriteRaw(L"SavedIEIcon\\日本\\" + kName + L".ico", IconBytes(0x46));
+    FavoriteData tFav = Record(Chosen(L"a.ico", 0x45));
+    ASSERT_TRUE(store.SaveIcon(favorites, tFav));
+    EXPECT_EQ(ReadBytes(Shortcut()), expected);
+    EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x45));
+    EXPECT_EQ(Key(L"OriginalIcon"), L"C:\\old.ico");
+    EXPECT_EQ(Key(L"IconFile"), SavedCopy());
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(tree.Path(L"Favorites\\日本\\*").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    std::vector<std::wstring> names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileW(find, &found));
+    FindClose(find);
+    EXPECT_EQ(names.size(), 3u); // ".", ".." and the shortcut
+    EXPECT_TRUE(LogEntries().empty());
+}
+
 TEST_F(SaveRestore, WithoutIconFileSavedThriceThenRestoredToNoIconOfItsOwn)
 {
     WriteShortcut({L"URL=http://127.0.0.1/"});
