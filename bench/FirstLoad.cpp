@@ -12,6 +12,7 @@
 #include "platform/Int16.h"
 #include "support/Pump.h"
 #include "support/SystemObjects.h"
+#include "support/TempTree.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -258,6 +259,8 @@ Operation Shutdown(frmMain& f, const std::vector<FetchedIcon>& icons, double pau
             Pump();
             if (!f.IsLoaded() || !f.m_oFavorites)
                 throw std::runtime_error("the window did not start again for the next shut-down");
+            // A new store knows only its own fetches; the icons put back stand for those of its reading.
+            NoteFetchedIcons(f, icons);
         }
         seconds.push_back(ShutdownSeconds(f, pause));
         if (FilesUnder(saveFolder) != files || FilesUnder(favorites::CFavorites_::TempFolderPath()) != 0)
@@ -267,6 +270,9 @@ Operation Shutdown(frmMain& f, const std::vector<FetchedIcon>& icons, double pau
             testsupport::WriteBytes(twinCopy, iconBytes);
         baseline.push_back(ShutdownBaselineSeconds(favoritesFolder, saveFolder, copies));
     }
+    // The icons put back for the last baseline are the benchmark's own; no later size's store knows them.
+    for (const FetchedIcon& icon : icons)
+        DeleteFileW(icon.tempFile.c_str());
     return Operation{files, Median(seconds), Median(baseline), steps};
 }
 
@@ -324,6 +330,8 @@ int main(int argc, char** argv)
                 shell32 = paths.Shell32DLL();
                 urlDll = paths.URLDLL();
             }
+            // The benchmark's own temporary folder, beside it: a run that failed may have left its icons there.
+            testsupport::RemoveFilesOf(favorites::CFavorites_::TempFolderPath());
             const Clock::time_point built = Clock::now();
             Fixture fixture(n, shell32);
             std::printf("%d shortcuts: fixture written in %.1f s\n", n, Seconds(built, Clock::now()));

@@ -66,9 +66,9 @@ void CALLBACK AnswerNotice(HWND, UINT, UINT_PTR, DWORD)
         message.lblOK_Click();
 }
 
-} // namespace
-
-void UseFetchedIcons(frmMain& f, const std::vector<FetchedIcon>& icons)
+// The record of each favorite of `icons`, with its icon; error when a favorite is missing.
+template <typename Each>
+void ForEachFetched(frmMain& f, const std::vector<FetchedIcon>& icons, Each each)
 {
     std::map<std::wstring, favorites::FavoriteData*> byName;
     for (favorites::FavoriteData& fav : f.m_tFavorites)
@@ -78,11 +78,26 @@ void UseFetchedIcons(frmMain& f, const std::vector<FetchedIcon>& icons)
         const auto found = byName.find(icon.name);
         if (found == byName.end())
             throw std::runtime_error("a favorite with a fetched icon was not read");
-        // The fetched file holds the icon that the reading loaded, which the record and the image list keep.
-        found->second->sIconFile = icon.tempFile;
-        const std::wstring shortcut = f.m_sFavPath + found->second->sSubFolder + L"\\" + icon.name + L".url";
-        favorites::CFavoritesTestAccess::NoteFetched(*f.m_oFavorites, icon.name + L".url", shortcut);
+        each(*found->second, icon);
     }
+}
+
+} // namespace
+
+void NoteFetchedIcons(frmMain& f, const std::vector<FetchedIcon>& icons)
+{
+    ForEachFetched(f, icons, [&](const favorites::FavoriteData& fav, const FetchedIcon& icon) {
+        const std::wstring shortcut = f.m_sFavPath + fav.sSubFolder + L"\\" + icon.name + L".url";
+        favorites::CFavoritesTestAccess::NoteFetched(*f.m_oFavorites, icon.name + L".url", shortcut);
+    });
+}
+
+void UseFetchedIcons(frmMain& f, const std::vector<FetchedIcon>& icons)
+{
+    // The fetched file holds the icon that the reading loaded, which the record and the image list keep.
+    ForEachFetched(f, icons,
+                   [](favorites::FavoriteData& fav, const FetchedIcon& icon) { fav.sIconFile = icon.tempFile; });
+    NoteFetchedIcons(f, icons);
 }
 
 double SaveAllSeconds(frmMain& f, double pause)

@@ -164,6 +164,12 @@ double SaveAllBaselineSeconds(const std::vector<FetchedIcon>& icons, int nodes)
                 SetValue(text, "OriginalIcon", ValueOf(text, "IconFile"));
                 SetValue(text, "OriginalIndex", ValueOf(text, "IconIndex"));
             }
+            // Only a picture goes into the save folder: the icon is loaded as one, and let go, before the copy.
+            const HICON picture = static_cast<HICON>(
+                LoadImageW(nullptr, icon.tempFile.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+            if (!picture)
+                throw std::runtime_error("the baseline could not load an icon");
+            DestroyIcon(picture);
             if (!CopyFileW(icon.tempFile.c_str(), icon.twinCopy.c_str(), FALSE))
                 throw std::runtime_error("the baseline could not copy an icon");
             SetValue(text, "IconFile", s.copy);
