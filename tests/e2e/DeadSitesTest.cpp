@@ -4,6 +4,7 @@
 #include "e2e/Program.h"
 #include "platform/Text.h"
 #include "support/DebugLog.h"
+#include "support/DownloadCache.h"
 #include "support/FavoritesRedirect.h"
 #include "support/HttpServer.h"
 #include "support/IconFile.h"
@@ -40,21 +41,6 @@ std::set<std::wstring> TempFiles()
         if (entry.is_regular_file())
             names.insert(entry.path().filename().wstring());
     return names;
-}
-
-// The files of the system's download cache whose names begin with `stem`.
-int CacheFilesNamed(const std::wstring& stem)
-{
-    wchar_t folder[MAX_PATH] = {};
-    if (SHGetFolderPathW(nullptr, CSIDL_INTERNET_CACHE, nullptr, 0, folder) != S_OK)
-        return -1;
-    int n = 0;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->path().filename().wstring().rfind(stem, 0) == 0)
-            ++n;
-    return n;
 }
 
 size_t ReportsInLog()
@@ -133,7 +119,7 @@ TEST_F(DeadSites, EachFetchGivesUpInTimeAndTheNextIconIsStillFetched)
     ASSERT_EQ(held.size(), 1u);
     EXPECT_LT(held[0].time, 5s);
     EXPECT_LT(held[0].sent, 12u * 1024 * 1024);
-    EXPECT_EQ(CacheFilesNamed(L"endless-e2e"), 0);
+    EXPECT_EQ(testsupport::CacheFilesNamed(L"endless-e2e"), 0);
     // Only the good icon was fetched, beside the user's file.
     EXPECT_EQ(TempFiles(), (std::set<std::wstring>{L"5 good.url.ico", L"5 good.url(2).ico"}));
     EXPECT_EQ(testsupport::ReadBytes(users.wstring()), theirs);

@@ -1,6 +1,7 @@
 // The bounded download against a real server on 127.0.0.1: whole answers, failures, dead sites that are given up in
 // time, an endless answer stopped past its size, and nothing of it in the system's download cache.
 #include "platform/Download.h"
+#include "support/DownloadCache.h"
 #include "support/HttpServer.h"
 #include "support/IconFile.h"
 
@@ -28,21 +29,6 @@ constexpr auto kBound = kTime + 1300ms;
 constexpr size_t kMaxBytes = 4 * 1024 * 1024;
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
-// The files of the system's download cache whose names begin with `stem`.
-int CacheFilesNamed(const std::wstring& stem)
-{
-    wchar_t folder[MAX_PATH] = {};
-    if (SHGetFolderPathW(nullptr, CSIDL_INTERNET_CACHE, nullptr, 0, folder) != S_OK)
-        return -1;
-    int n = 0;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->path().filename().wstring().rfind(stem, 0) == 0)
-            ++n;
-    return n;
-}
 
 struct DeadCase {
     const char* what;
@@ -82,7 +68,7 @@ TEST(Download, GivesUpOnADeadSiteInTimeAndLetsGoOfItsConnection)
         ASSERT_EQ(held.size(), 1u);
         EXPECT_LT(held[0].time, kTime);
         EXPECT_LT(held[0].sent, 3 * kMaxBytes);
-        EXPECT_EQ(CacheFilesNamed(L"dead" + std::to_wstring(server.Port())), 0);
+        EXPECT_EQ(testsupport::CacheFilesNamed(L"dead" + std::to_wstring(server.Port())), 0);
     }
 }
 
@@ -106,7 +92,7 @@ TEST(Download, GivesAWholeAnswerAndFailsWithoutOne)
     platform::DownloadResult result = platform::Download(server.WideUrl("/whole-answer.ico"), kTime, kMaxBytes);
     EXPECT_EQ(result.outcome, DownloadOutcome::Done);
     EXPECT_EQ(result.bytes, icon);
-    EXPECT_EQ(CacheFilesNamed(L"whole-answer"), 0);
+    EXPECT_EQ(testsupport::CacheFilesNamed(L"whole-answer"), 0);
 
     result = platform::Download(server.WideUrl("/exact.ico"), kTime, kMaxBytes);
     EXPECT_EQ(result.outcome, DownloadOutcome::Done);
