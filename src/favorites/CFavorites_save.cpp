@@ -47,32 +47,11 @@ void RequireWrites(const std::wstring& sShortcut)
         platform::Raise(platform::errPermissionDenied);
 }
 
-struct FileIdentity {
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-// False when the file cannot be opened (it is missing, or locked, and the copy will say so).
-bool IdentityOf(const std::wstring& path, FileIdentity& identity)
-{
-    platform::FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file || !GetFileInformationByHandle(file.get(), &info))
-        return false;
-    identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-    return true;
-}
-
 // The same file under two spellings (the file dialog gives the saved copy without the "\..\" step).
 bool IsSameFile(const std::wstring& a, const std::wstring& b)
 {
-    FileIdentity first;
-    FileIdentity second;
-    return IdentityOf(a, first) && IdentityOf(b, second) && first == second;
+    const std::optional<platform::FileIdentity> first = platform::IdentityOf(a);
+    return first && first == platform::IdentityOf(b);
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -83,7 +62,7 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 std::wstring FreeCopyPath(const std::wstring& base, const std::wstring& source,
                           const std::function<std::vector<std::wstring>()>& namedIcons)
 {
-    std::optional<std::vector<FileIdentity>> taken; // listed only once a name is found holding a file
+    std::optional<std::vector<platform::FileIdentity>> taken; // listed only once a name is found holding a file
     for (int n = 1;; ++n) {
         const std::wstring candidate = base + (n == 1 ? std::wstring() : L"(" + std::to_wstring(n) + L")") + L".ico";
         if (candidate == source || !Exists(candidate) || IsSameFile(candidate, source))
@@ -91,13 +70,13 @@ std::wstring FreeCopyPath(const std::wstring& base, const std::wstring& source,
         if (!taken) {
             taken.emplace();
             for (const std::wstring& icon : namedIcons()) {
-                FileIdentity identity;
-                if (std::filesystem::path(icon).is_absolute() && IdentityOf(icon, identity))
-                    taken->push_back(identity);
+                if (std::filesystem::path(icon).is_absolute())
+                    if (const auto identity = platform::IdentityOf(icon))
+                        taken->push_back(*identity);
             }
         }
-        FileIdentity identity;
-        if (!IdentityOf(candidate, identity) || std::find(taken->begin(), taken->end(), identity) == taken->end())
+        const std::optional<platform::FileIdentity> identity = platform::IdentityOf(candidate);
+        if (!identity || std::find(taken->begin(), taken->end(), *identity) == taken->end())
             return candidate;
     }
 }

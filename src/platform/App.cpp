@@ -51,12 +51,9 @@ std::wstring Hex(DWORD value)
 std::wstring ProgramIdentity()
 {
     const std::wstring path = ProgramFile();
-    const FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      0, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (file && GetFileInformationByHandle(file.get(), &info) && (info.nFileIndexHigh || info.nFileIndexLow))
-        return Hex(info.dwVolumeSerialNumber) + L'.' + Hex(info.nFileIndexHigh) + Hex(info.nFileIndexLow);
+    const std::optional<FileIdentity> identity = IdentityOf(path);
+    if (identity && (identity->indexHigh || identity->indexLow))
+        return Hex(identity->volume) + L'.' + Hex(identity->indexHigh) + Hex(identity->indexLow);
     std::wstring name = UpperFileName(LongPathOf(path));
     for (wchar_t& c : name)
         if (c == L'\\')

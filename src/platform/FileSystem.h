@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,15 @@ private:
 // existing entry when the system takes that; "" when neither does (a device's name, or a final dot on a volume
 // without short names). The profile functions under Wine shorten even a "\\?\" path, so that form is no answer.
 [[nodiscard]] std::wstring ReachablePath(const std::wstring& path);
+// A file as the file system tells it apart, whatever the spelling of its path: its volume and file number.
+struct FileIdentity {
+    unsigned long volume = 0;
+    unsigned long indexHigh = 0;
+    unsigned long indexLow = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// None when the file cannot be opened (missing or locked).
+[[nodiscard]] std::optional<FileIdentity> IdentityOf(const std::wstring& path);
 // A name as the file system compares it: upper-cased, so that names differing only in case are one.
 [[nodiscard]] std::wstring UpperFileName(const std::wstring& name);
 // A path as the file system tells files apart, for comparing two spellings of one file without opening it:

@@ -110,6 +110,23 @@ protected:
         return tree.WriteRaw(L"chosen\\" + name, IconBytes(shade));
     }
 
+    // After a refused save: the saved copy and the shortcut hold the bytes they held, the record still names its
+    // source, and one report with the error's number was written; that report's text.
+    std::wstring ExpectRefusedUnchanged(const FavoriteData& tFav, const std::wstring& source,
+                                        const std::string& copyBytes, const std::string& shortcutBytes,
+                                        const std::wstring& number) const
+    {
+        EXPECT_EQ(ReadBytes(SavedCopy()), copyBytes);
+        EXPECT_EQ(ReadBytes(Shortcut()), shortcutBytes);
+        EXPECT_EQ(tFav.sIconFile, source);
+        const auto entries = LogEntries();
+        EXPECT_EQ(entries.size(), 1u);
+        if (entries.empty())
+            return L"";
+        EXPECT_EQ(entries[0].rfind(L"CFavorites_ - SaveIcon 関数でエラー発生（" + number + L"）", 0), 0u) << entries[0];
+        return entries[0];
+    }
+
     const std::wstring kName = L"ニュース";
     TempTree tree;
     const std::wstring favorites = tree.Path(L"Favorites");
@@ -386,13 +403,7 @@ TEST_F(SaveRestore, ReadOnlySavedCopyIsNotReplaced)
     const std::wstring source = tFav.sIconFile;
     EXPECT_FALSE(store.SaveIcon(favorites, tFav));
     testsupport::SetReadOnly(SavedCopy(), false);
-    EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x21));
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_EQ(tFav.sIconFile, source);
-    const auto entries = LogEntries();
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].rfind(L"CFavorites_ - SaveIcon 関数でエラー発生（70）", 0), 0u) << entries[0];
-    EXPECT_TRUE(CarriesInfo(entries[0], SavedCopy()));
+    EXPECT_TRUE(CarriesInfo(ExpectRefusedUnchanged(tFav, source, IconBytes(0x21), before, L"70"), SavedCopy()));
 }
 
 // A file that is no picture, such as a page that a site answered in its icon's place, never replaces a saved copy:
@@ -413,12 +424,7 @@ TEST_F(SaveRestore, SourceThatIsNoPictureIsRefusedAndChangesNothing)
         FavoriteData tFav = Record(tree.WriteRaw(L"fetched\\" + kName + L".ico", bytes));
         const std::wstring source = tFav.sIconFile;
         EXPECT_FALSE(store.SaveIcon(favorites, tFav));
-        EXPECT_EQ(ReadBytes(SavedCopy()), IconBytes(0x41));
-        EXPECT_EQ(ReadBytes(path), before);
-        EXPECT_EQ(tFav.sIconFile, source);
-        const auto entries = LogEntries();
-        ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0].rfind(L"CFavorites_ - SaveIcon 関数でエラー発生（481）", 0), 0u) << entries[0];
+        (void)ExpectRefusedUnchanged(tFav, source, IconBytes(0x41), before, L"481");
     }
 }
 
